@@ -1,0 +1,348 @@
+#include "model/FrameRenderer.h"
+
+#include "model/MotionType.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectItemSimple.h"
+#include "model/ProjectItemTransition.h"
+#include "model/SlideInterfaces.h"
+#include "model/TransitionRenderer.h"
+#include "model/TransitionType.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr qint64 kTicksPerSecond = 10000000; // timestamps count 100 ns
+constexpr qint64 kTicksPerMs = 10000;
+constexpr double kFullProgress = 10000;
+// Beyond this a slide's picture stands still.
+constexpr qint64 kLongestMotion_ms = 15000;
+
+// Frames of a part that lasts duration_ms; none for a negative duration.
+int frameCount(qint64 duration_ms, int fps)
+{
+    return int(std::clamp<qint64>(duration_ms * fps / 1000, 0, std::numeric_limits<int>::max()));
+}
+
+void drawAt(QImage& frame, const QPoint& position, const QImage& picture)
+{
+    if (frame.isNull() || picture.isNull())
+        return;
+    QPainter(&frame).drawImage(position, picture);
+}
+
+// Draws a slide's caption as SlideText::render and ProjectItem::drawText do. Unless the
+// caption shows the frame under it (the flip-over animation), its picture depends only on the
+// frame's size, so it is laid out and drawn once per size.
+class CaptionPainter
+{
+public:
+    explicit CaptionPainter(const SlideText& caption) : m_caption(caption) {}
+
+    // The caption picture for the frame and where it stands.
+    void render(const QImage& frame, QImage& picture, QRect& rect)
+    {
+        if (m_caption.transition == TransitionFlipOver) {
+            m_caption.render(frame, picture, rect);
+            return;
+        }
+        if (frame.size() != m_size) {
+            m_caption.render(frame, m_picture, m_rect);
+            m_size = frame.size();
+        }
+        picture = m_picture;
+        rect = m_rect;
+    }
+
+    QImage picture(const QImage& frame)
+    {
+        QImage picture;
+        QRect rect;
+        render(frame, picture, rect);
+        return picture;
+    }
+
+    void paint(QImage& frame)
+    {
+        if (m_caption.text.isEmpty())
+            return;
+        QImage picture;
+        QRect rect;
+        render(frame, picture, rect);
+        drawAt(frame, rect.topLeft(), picture);
+    }
+
+private:
+    const SlideText& m_caption;
+    QSize m_size; // of the frames the cached picture is for
+    QImage m_picture;
+    QRect m_rect;
+};
+
+// The state of one renderProject call.
+class ProjectRun
+{
+public:
+    ProjectRun(ProjectFile& project, int width, int height, bool captionPreview,
+               const FrameSink& sink, int fps, int transformationMode, bool releaseCaches);
+
+    // The slide's transition, caption animation and motion frames; false once the sink
+    // stopped the rendering.
+    bool renderSlide(ProjectItem* slide);
+
+private:
+    bool hasTransition(ProjectItem* slide, int index) const;
+    // The slide's picture without caption at that motion progress.
+    QImage picture(ProjectItem* slide, int motion, double progress) const;
+    // The last frame of the slide before `index`, with its caption: a transition's old picture.
+    QImage previousPicture(int index) const;
+    void playTransition(ProjectItem* slide, const QImage& previous);
+    void playCaptionAnimation(ProjectItem* slide, CaptionPainter& caption);
+    void playMotion(ProjectItem* slide, qint64 endTime, CaptionPainter& caption);
+    // Hands the frame to the sink and moves time and progress on; the sink's answer.
+    bool emitFrame(const QImage& frame);
+    void releaseCaches(ProjectItem* slide);
+
+    ProjectFile& m_project;
+    const int m_width;
+    const int m_height;
+    const bool m_captionPreview;
+    const FrameSink& m_sink;
+    const int m_fps;
+    const qint64 m_period;
+    const int m_transformationMode;
+    const bool m_releaseCaches;
+    const bool m_hiddenStarter; // slide 0 is a hidden title slide
+
+    qint64 m_timestamp = 0;
+    double m_progress = 0;
+    qint64 m_motionSpan_ms = 0;
+    bool m_goOn = true;
+    int m_motion = MotionNone;         // picked for the current slide
+    int m_transition = TransitionNone; // picked for the last transition
+    ProjectItem* m_previousSlide = nullptr;
+};
+
+bool isHiddenStarter(const ProjectItem* slide)
+{
+    const auto* starter = dynamic_cast<const IStarterItem*>(slide);
+    return starter && !starter->isVisible();
+}
+
+ProjectRun::ProjectRun(ProjectFile& project, int width, int height, bool captionPreview,
+                       const FrameSink& sink, int fps, int transformationMode, bool releaseCaches)
+    : m_project(project)
+    , m_width(width)
+    , m_height(height)
+    , m_captionPreview(captionPreview)
+    , m_sink(sink)
+    , m_fps(fps)
+    , m_period(kTicksPerSecond / fps)
+    , m_transformationMode(transformationMode)
+    , m_releaseCaches(releaseCaches)
+    , m_hiddenStarter(isHiddenStarter(project.item(0)))
+{
+}
+
+bool ProjectRun::renderSlide(ProjectItem* slide)
+{
+    const int index = m_project.indexOf(slide);
+    const bool transition = hasTransition(slide, index);
+    const SlideText& text = slide->text();
+    const bool captionAnimation = !text.text.isEmpty() && text.transition != TransitionNone;
+    m_motionSpan_ms = std::min<qint64>(slide->time_ms(), kLongestMotion_ms)
+        + (captionAnimation ? slide->textAnimationDuration() : 0)
+        + (transition ? m_project.transition_time_ms : 0);
+    // Drawn with the motion the slide before used.
+    const QImage previous = transition ? previousPicture(index) : QImage();
+
+    const auto* photo = dynamic_cast<const ProjectItemSimple*>(slide);
+    m_motion = photo ? FrameRenderer::pickMotion(photo->motion(), m_motion) : MotionNone;
+    m_progress = 0;
+
+    if (transition)
+        playTransition(slide, previous);
+    if (!m_goOn)
+        return false;
+
+    const qint64 endTime = m_timestamp + qint64(slide->time_ms()) * kTicksPerMs;
+    CaptionPainter caption(text);
+    if (captionAnimation)
+        playCaptionAnimation(slide, caption);
+    if (!m_goOn)
+        return false;
+    playMotion(slide, endTime, caption);
+    releaseCaches(slide);
+    return m_goOn;
+}
+
+bool ProjectRun::hasTransition(ProjectItem* slide, int index) const
+{
+    const auto* item = dynamic_cast<const ProjectItemTransition*>(slide);
+    // A hidden title slide takes the transition into slide 1 with it.
+    return !m_captionPreview && item && item->transition != TransitionNone
+        && (index > 1 || !m_hiddenStarter);
+}
+
+QImage ProjectRun::picture(ProjectItem* slide, int motion, double progress) const
+{
+    const bool fit = m_project.scale_to_fit;
+    const bool blur = m_project.blur_background;
+    if (auto* photo = dynamic_cast<ProjectItemSimple*>(slide))
+        return photo->renderMotion(motion, m_width, m_height, fit, blur, progress);
+    return slide->renderImage(m_width, m_height, false, fit, blur);
+}
+
+QImage ProjectRun::previousPicture(int index) const
+{
+    if (index <= 0 || (index == 1 && m_hiddenStarter)) {
+        QImage black(m_width, m_height, QImage::Format_ARGB32_Premultiplied);
+        black.fill(Qt::black);
+        return black;
+    }
+    ProjectItem* before = m_project.item(index - 1);
+    QImage image = picture(before, m_motion, kFullProgress);
+    before->drawText(image);
+    return image;
+}
+
+void ProjectRun::playTransition(ProjectItem* slide, const QImage& previous)
+{
+    const int chosen = dynamic_cast<const ProjectItemTransition*>(slide)->transition;
+    m_transition = FrameRenderer::pickTransition(chosen, m_transition);
+    TransitionRenderer engine;
+    engine.setFrameSize(m_width, m_height, m_transformationMode);
+    engine.setIncremental(m_motion == MotionNone);
+    engine.render(
+        m_transition, frameCount(m_project.transition_time_ms, m_fps),
+        [previous] { return previous; },
+        [this, slide] { return picture(slide, m_motion, m_progress); },
+        [this](const QImage& frame, int, int) {
+            m_goOn = emitFrame(frame);
+            return m_goOn;
+        });
+}
+
+void ProjectRun::playCaptionAnimation(ProjectItem* slide, CaptionPainter& caption)
+{
+    const QRect rect = slide->text().textRect(m_width, m_height);
+    QImage base = picture(slide, m_motion, m_progress);
+    TransitionRenderer engine;
+    engine.setFrameSize(rect.width(), rect.height(), m_transformationMode);
+    engine.setIncremental(m_motion == MotionNone);
+    engine.render(
+        slide->text().transition, frameCount(slide->textAnimationDuration(), m_fps),
+        [&base, rect] { return base.copy(rect); },
+        [&base, &caption] { return caption.picture(base); },
+        [&, this](const QImage& effect, int, int) {
+            // The base is drawn anew after every frame, so the frame may take its pixels.
+            QImage frame = std::move(base);
+            drawAt(frame, rect.topLeft(), effect);
+            const bool goOn = emitFrame(frame);
+            base = picture(slide, m_motion, m_progress);
+            return goOn;
+        });
+    if (m_captionPreview)
+        m_goOn = false;
+}
+
+void ProjectRun::playMotion(ProjectItem* slide, qint64 endTime, CaptionPainter& caption)
+{
+    do {
+        QImage frame = picture(slide, m_motion, m_progress);
+        caption.paint(frame);
+        m_goOn = emitFrame(frame);
+    } while (m_goOn && m_timestamp < endTime);
+}
+
+bool ProjectRun::emitFrame(const QImage& frame)
+{
+    const bool goOn = m_sink(frame, m_timestamp);
+    // A span of 0 or less (times from a document) holds the progress at an end.
+    m_progress = std::clamp(m_progress + double(kTicksPerSecond) / m_motionSpan_ms / m_fps, 0.0,
+                            kFullProgress);
+    m_timestamp += m_period;
+    return goOn;
+}
+
+void ProjectRun::releaseCaches(ProjectItem* slide)
+{
+    if (!m_releaseCaches)
+        return;
+    // The slide's own caches stay: the next transition starts from its last frame.
+    if (auto* photo = dynamic_cast<ProjectItemSimple*>(m_previousSlide))
+        photo->clearCaches();
+    m_previousSlide = slide;
+}
+
+ProjectItem* firstSlide(const ProjectFile& project)
+{
+    ProjectItem* first = project.item(0);
+    if (!isHiddenStarter(first))
+        return first;
+    return project.itemCount() > 1 ? project.item(1) : nullptr;
+}
+
+// The next slide that takes time in the video, or null.
+ProjectItem* nextSlide(const ProjectFile& project, const ProjectItem* slide)
+{
+    for (int i = project.indexOf(slide) + 1; i < project.itemCount(); ++i) {
+        ProjectItem* next = project.item(i);
+        if (next->duration(project.transition_time_ms) != 0)
+            return next;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool FrameRenderer::renderProject(ProjectFile* project, ProjectItem* startItem, int width,
+                                  int height, bool captionPreview, const FrameSink& sink, int fps,
+                                  int transformationMode, bool releaseCaches)
+{
+    if (!project)
+        return false;
+    const int rate = fps > 0 ? fps : project->fps;
+    if (rate < 1 || kTicksPerSecond / rate == 0)
+        return false;
+    ProjectItem* slide = startItem ? startItem : firstSlide(*project);
+    if (!slide || project->indexOf(slide) < 0)
+        return false;
+
+    ProjectRun run(*project, width, height, captionPreview, sink, rate, transformationMode,
+                   releaseCaches);
+    while (slide && run.renderSlide(slide))
+        slide = startItem ? nullptr : nextSlide(*project, slide);
+    return true;
+}
+
+int FrameRenderer::pickMotion(int motion, int previous)
+{
+    if (motion != MotionRandom)
+        return motion;
+    int picked;
+    do
+        picked = std::rand() % 10 + MotionPanLeft;
+    while (picked == previous);
+    return picked;
+}
+
+int FrameRenderer::pickTransition(int type, int previous)
+{
+    if (type != TransitionRandom)
+        return type;
+    const auto blockMosaic = [](int t) {
+        return t == TransitionMosaicSpiralIn || t == TransitionMosaicSpiralOut
+            || t == TransitionMosaicWall || t == TransitionCheckerboard;
+    };
+    int picked;
+    do
+        picked = std::rand() % 27 + TransitionPixelate;
+    while (picked == previous || blockMosaic(picked));
+    return picked;
+}
