@@ -27,6 +27,14 @@ bool sameFile(const std::string& a, const std::string& b)
     return !error && canonicalA == canonicalB;
 }
 
+// Something else than a regular file stands there (a link is followed): a device or a pipe
+// must never be replaced by the WAV file.
+bool isOccupied(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 bool failWith(std::string* error, const std::string& text)
 {
     if (error)
@@ -42,6 +50,8 @@ bool convertFile(const std::string& input, const std::string& output, std::strin
     // The WAV would take the place of its own source.
     if (sameFile(input, output))
         return failWith(error, quoted + " is the source itself");
+    if (isOccupied(output))
+        return failWith(error, quoted + " is not a regular file");
     AudioSource source;
     if (!source.open(input))
         return failWith(error, source.errorText());

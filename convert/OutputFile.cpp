@@ -8,6 +8,13 @@ namespace {
 
 constexpr int NameAttempts = 100;
 
+// The destination's folder with its trailing "/", empty for a bare name.
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 } // namespace
 
 OutputFile::OutputFile(std::string path)
@@ -23,9 +30,10 @@ OutputFile::~OutputFile()
 
 std::shared_ptr<FileByteStream> OutputFile::create()
 {
-    const std::string stem = m_path + ".part" + std::to_string(getpid()) + "-";
+    // A short hidden name, so that any name the folder takes works as the destination.
+    const std::string stem = folderOf(m_path) + "." + std::to_string(getpid()) + "-";
     for (int i = 0; i < NameAttempts; ++i) {
-        const std::string name = stem + std::to_string(i);
+        const std::string name = stem + std::to_string(i) + ".part";
         if (auto stream = FileByteStream::createNew(name)) {
             m_tempPath = name;
             return stream;

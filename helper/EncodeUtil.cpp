@@ -16,6 +16,9 @@
 
 namespace {
 
+// A list of this many entries is about 100 MB of text.
+constexpr qint64 kMostTrackRepeats = 1'000'000;
+
 // Absolute paths are never read by ffmpeg as a protocol or an option.
 QString absolute(const QString& path)
 {
@@ -144,9 +147,9 @@ QString EncodeUtil::loopToLength(const QString& file, qint64 lengthMs, const QSt
     const qint64 duration = AudioFileInfo(file, m_stop).durationMs();
     if (duration <= 0 || duration >= lengthMs)
         return file;
-    // The list may hold no more entries than an int counts.
+    // The list is made in memory whole: a show of years over a tiny track keeps the track once.
     const qint64 count = (lengthMs + duration - 1) / duration;
-    if (count > INT_MAX)
+    if (count > kMostTrackRepeats)
         return file;
     // The joining run never overwrites.
     removeFile(loopedFile);

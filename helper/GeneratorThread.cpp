@@ -4,8 +4,8 @@
 #include "helper/EncodeUtil.h"
 #include "helper/IProgress.h"
 #include "helper/MediaFile.h"
+#include "helper/OutputTarget.h"
 #include "helper/PrepareAudioThread.h"
-#include "model/AppPaths.h"
 #include "model/FrameRenderer.h"
 #include "model/ProjectFile.h"
 
@@ -16,8 +16,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <climits>
-#include <cstdio>
 
 namespace {
 
@@ -27,6 +27,12 @@ constexpr int kPausePollMs = 100;
 // Frame rates a video is made at.
 constexpr int kLowestFps = 1;
 constexpr int kHighestFps = 120;
+// Repeats of the show, as the program offers them; none or fewer than one show it once.
+constexpr int kMostRepeats = 99;
+// Frame sizes, either way round: the encoders' smallest even size, and 8K UHD.
+constexpr int kSmallestSide = 2;
+constexpr int kLongestSide = 7680;
+constexpr int kLongestShortSide = 4320;
 const QString kCanceled = QStringLiteral("No video made: the render was canceled.");
 
 // The thread object must not go while its run is still going. Its sound is needed only
@@ -111,23 +117,34 @@ QString GeneratorThread::errorString() const
 
 QString GeneratorThread::outputProblem() const
 {
+    const Resolution& size = m_project->resolution;
+    const int shortSide = std::min(size.width(), size.height());
+    const int longSide = std::max(size.width(), size.height());
+    if (shortSide < kSmallestSide) {
+        return QStringLiteral("No video made: the resolution %1 is smaller than %2x%2.")
+            .arg(size.toString())
+            .arg(kSmallestSide);
+    }
+    if (longSide > kLongestSide || shortSide > kLongestShortSide) {
+        return QStringLiteral("No video made: the resolution %1 is larger than %2x%3.")
+            .arg(size.toString())
+            .arg(kLongestSide)
+            .arg(kLongestShortSide);
+    }
     if (m_project->fps < kLowestFps || m_project->fps > kHighestFps) {
         return QStringLiteral("No video made: the frame rate %1 is not between %2 and %3.")
             .arg(m_project->fps)
             .arg(kLowestFps)
             .arg(kHighestFps);
     }
+    if (m_project->project_loop > kMostRepeats) {
+        return QStringLiteral("No video made: the show cannot be repeated %1 times, at most %2.")
+            .arg(m_project->project_loop)
+            .arg(kMostRepeats);
+    }
     if (m_project->totalDuration() <= 0)
         return QStringLiteral("No video made: the project has nothing to show.");
-    const QString output = m_project->file_name;
-    const QFileInfo folder(QFileInfo(output).absolutePath());
-    if (output.isEmpty())
-        return QStringLiteral("No video made: the project names no output file.");
-    if (!MediaFile::isWritableFormat(output))
-        return QStringLiteral("No video made: \"%1\" is not a known video format.").arg(QFileInfo(output).suffix());
-    if (!folder.isDir() || !folder.isWritable())
-        return QStringLiteral("No video made: the folder %1 cannot be written.").arg(folder.filePath());
-    return QString();
+    return OutputTarget(m_project->file_name).problem(m_project->format);
 }
 
 std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> GeneratorThread::startSoundTrack()
@@ -172,12 +189,9 @@ bool GeneratorThread::renderVideo()
 void GeneratorThread::writeOutput(const QString& video, const QString& sound)
 {
     const QString output = m_project->file_name;
-    const QFileInfo target(output);
-    // Made beside the output under a name of its own, with the output's extension (which
-    // names the container), and put in the output's place only once it is whole.
-    const QString partial = QStringLiteral("%1/.%2-%3.%4")
-                                .arg(target.absolutePath(), target.completeBaseName(),
-                                     createUniqueToken(), target.suffix());
+    const OutputTarget target(output);
+    // Made beside the output and put in its place only once it is whole.
+    const QString partial = target.partialPath();
     const int loops = m_project->project_loop;
     const qint64 lengthMs = m_project->loopedDuration();
     const EncodeUtil util = tools();
@@ -190,7 +204,7 @@ void GeneratorThread::writeOutput(const QString& video, const QString& sound)
         made = util.muxVideoAndAudio(partial, video, QString(), lengthMs, loops);
 
     const bool whole = made && !stopRequested() && MediaFile::hasStreams(partial);
-    if (whole && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(output).constData()) == 0)
+    if (whole && target.replaceWith(partial))
         return;
     QFile::remove(partial);
     m_error = stopRequested() ? kCanceled

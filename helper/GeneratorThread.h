@@ -57,7 +57,8 @@ private:
     // Renders every frame through the queue; false when the video stream is unusable.
     bool renderVideo();
     std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> startSoundTrack();
-    // Why no video can be made (frame rate outside 1..120, nothing to show, an output that
+    // Why no video can be made (a frame size below 2x2 or above 7680x4320 either way round,
+    // a frame rate outside 1..120, more than 99 repeats, nothing to show, an output that
     // cannot be written), checked before any work; empty when it can.
     QString outputProblem() const;
     // Puts the finished video in the output's place, the older file staying when it fails.

@@ -1,17 +1,37 @@
 #include "helper/MediaFile.h"
 
 #include "av/AvHolders.h"
+#include "helper/VideoEncoder.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+namespace {
+
+const AVOutputFormat* formatOf(const QString& suffix)
+{
+    if (suffix.isEmpty())
+        return nullptr;
+    return av_guess_format(nullptr, QFile::encodeName(QStringLiteral("x.") + suffix).constData(), nullptr);
+}
+
+} // namespace
 
 namespace MediaFile {
 
 bool isWritableFormat(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix();
-    return !suffix.isEmpty()
-        && av_guess_format(nullptr, QFile::encodeName(QStringLiteral("x.") + suffix).constData(), nullptr);
+    return formatOf(QFileInfo(path).suffix());
+}
+
+bool takesVideoOf(const QString& path, const QString& format)
+{
+    const AVOutputFormat* output = formatOf(QFileInfo(path).suffix());
+    const AVOutputFormat* stream = formatOf(format);
+    if (!output || !stream)
+        return false;
+    // Below 0: the container lists no codecs of its own, so it is not known to refuse it.
+    return avformat_query_codec(output, VideoEncoder::codecFor(stream), FF_COMPLIANCE_NORMAL) != 0;
 }
 
 bool hasStreams(const QString& path)

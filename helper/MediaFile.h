@@ -7,6 +7,9 @@ namespace MediaFile {
 
 // True when the file name's extension names a container that can be written.
 bool isWritableFormat(const QString& path);
+// False when the container the path's extension names cannot hold the video the encoder
+// writes for the container format names (a file name extension without the dot).
+bool takesVideoOf(const QString& path, const QString& format);
 // True when the file opens as media and holds at least one stream: it was written whole.
 bool hasStreams(const QString& path);
 

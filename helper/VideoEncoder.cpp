@@ -168,6 +168,13 @@ qint64 VideoEncoder::bitRateForHeight(int height)
     return 56000000;
 }
 
+AVCodecID VideoEncoder::codecFor(const AVOutputFormat* format)
+{
+    AVCodecID id = format->video_codec;
+    findEncoder(id);
+    return id;
+}
+
 bool VideoEncoder::open()
 {
     QMutexLocker locker(&m_writeLock);

@@ -44,6 +44,8 @@ public:
     QString errorString() const { return m_error; }
 
     static qint64 bitRateForHeight(int height);
+    // The codec the encoder writes into a container of that format.
+    static AVCodecID codecFor(const AVOutputFormat* format);
 
 private:
     struct Settings {

@@ -1,8 +1,10 @@
 #include <QtTest>
 
 #include "support/MediaTools.h"
+#include "support/SpecialFiles.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using MediaTools::makeMedia;
@@ -58,9 +60,12 @@ private slots:
     void sourceIsOutput_data();
     void sourceIsOutput();
     void namesAreLocalPaths();
+    void outputNotAFile_data();
+    void outputNotAFile();
+    void longestName();
 
 private:
-    int convertIn(const QStringList& arguments) const;
+    int convertIn(const QStringList& arguments, QByteArray* errors = nullptr) const;
     QString input(const QString& name) const { return m_inputs.filePath(name); }
     QStringList entries(const QString& folder) const;
 
@@ -119,9 +124,9 @@ void TestConvertProgram::cleanup()
     m_work.reset();
 }
 
-int TestConvertProgram::convertIn(const QStringList& arguments) const
+int TestConvertProgram::convertIn(const QStringList& arguments, QByteArray* errors) const
 {
-    return MediaTools::run(program(), arguments, m_work->path());
+    return MediaTools::run(program(), arguments, m_work->path(), nullptr, errors);
 }
 
 QStringList TestConvertProgram::entries(const QString& folder) const
@@ -286,6 +291,50 @@ void TestConvertProgram::namesAreLocalPaths()
     QVERIFY(QFile::copy(input("tone.mp3"), m_work->filePath("http:tone.mp3")));
     QCOMPARE(convertIn({"http:tone.mp3", "pipe:1"}), 0);
     QCOMPARE(probeAudio(m_work->filePath("pipe:1")).channels, 2);
+}
+
+void TestConvertProgram::outputNotAFile_data()
+{
+    QTest::addColumn<QString>("kind"); // what stands at the output's place; "/...": that file
+    QTest::addColumn<mode_t>("type");
+    QTest::newRow("pipe") << "pipe" << mode_t(S_IFIFO);
+    QTest::newRow("socket") << "socket" << mode_t(S_IFSOCK);
+    QTest::newRow("link to a pipe") << "link to a pipe" << mode_t(S_IFIFO);
+    QTest::newRow("link to /dev/null") << "link to /dev/null" << mode_t(S_IFCHR);
+    QTest::newRow("/dev/null") << "/dev/null" << mode_t(S_IFCHR);
+}
+
+// A device, pipe or socket at the output's place is refused before any work: it stays
+// what it was, nothing is written beside it, and one line says why.
+void TestConvertProgram::outputNotAFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(mode_t, type);
+    const bool ofTheSystem = kind.startsWith('/');
+    const QString output = ofTheSystem ? kind : m_work->filePath("out.wav");
+    if (!ofTheSystem)
+        QVERIFY(SpecialFiles::make(kind, output));
+    const QStringList before = entries(m_work->path());
+    QByteArray errors;
+    QCOMPARE(convertIn({input("tone.flac"), output}, &errors), Failure);
+    QCOMPARE(errors.count('\n'), 1);
+    QVERIFY2(errors.contains("not a regular file"), errors.constData());
+    struct stat info {};
+    QCOMPARE(stat(QFile::encodeName(output).constData(), &info), 0);
+    QCOMPARE(info.st_mode & S_IFMT, type);
+    QCOMPARE(entries(m_work->path()), before);
+}
+
+// The temporary file's name does not grow with the output's: a name as long as the folder
+// takes is written.
+void TestConvertProgram::longestName()
+{
+    // 1 + 125 x 2 + 4 bytes: 255, the longest name most file systems take.
+    const QString name = "a" + QString(125, QChar(0x0436)) + ".wav";
+    QCOMPARE(QFile::encodeName(name).size(), 255);
+    QCOMPARE(convertIn({input("tone.flac"), name}), 0);
+    QCOMPARE(probeAudio(m_work->filePath(name)).samples, qint64(Seconds) * 44100);
+    QCOMPARE(entries(m_work->path()), QStringList {name});
 }
 
 QTEST_GUILESS_MAIN(TestConvertProgram)

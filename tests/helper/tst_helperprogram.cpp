@@ -6,6 +6,7 @@
 #include "support/HelperProcess.h"
 #include "support/PhotoFixtures.h"
 #include "support/SoundFixture.h"
+#include "support/SpecialFiles.h"
 #include "support/StallingTool.h"
 #include "support/VideoProbe.h"
 
@@ -108,6 +109,9 @@ private slots:
     void noVideo_data();
     void noVideo();
     void fullDiskInTheFinalStep();
+    void outputRefused_data();
+    void outputRefused();
+    void longestOutputName();
     void badNumbers_data();
     void badNumbers();
     void frameTotalPastInt();
@@ -465,6 +469,7 @@ void TestHelperProgram::noVideo_data()
     QTest::newRow("disk full") << "file size limit";
     QTest::newRow("unknown extension") << "extension xyz";
     QTest::newRow("output folder missing") << "missing folder";
+    QTest::newRow("webm name, format mp4") << "format mp4 for webm";
 }
 
 // Each ends with status 0 and no new output: an older file there stays byte for byte.
@@ -477,6 +482,8 @@ void TestHelperProgram::noVideo()
     file.close();
     if (change == "extension xyz")
         m_output = m_dir->filePath("out.xyz");
+    else if (change == "format mp4 for webm")
+        m_output = m_dir->filePath("out.webm");
     const QByteArray older("an older video");
     QFile old(m_output);
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -496,7 +503,7 @@ void TestHelperProgram::noVideo()
         m_cache = blocker + "/cache";
     else if (change == "file size limit")
         sizeLimit = 1024;
-    else if (change == "extension xyz")
+    else if (change == "extension xyz" || change == "format mp4 for webm")
         document["file_name"] = m_output;
     else if (change == "missing folder")
         document["file_name"] = m_dir->filePath("missing/out.mp4");
@@ -537,6 +544,56 @@ void TestHelperProgram::fullDiskInTheFinalStep()
     verifyNoPartialOutput();
 }
 
+void TestHelperProgram::outputRefused_data()
+{
+    QTest::addColumn<QString>("kind"); // what stands at the output's place
+    QTest::addColumn<mode_t>("type");  // 0: nothing
+    QTest::newRow("pipe") << "pipe" << mode_t(S_IFIFO);
+    QTest::newRow("socket") << "socket" << mode_t(S_IFSOCK);
+    QTest::newRow("folder") << "folder" << mode_t(S_IFDIR);
+    QTest::newRow("link to a pipe") << "link to a pipe" << mode_t(S_IFIFO);
+    QTest::newRow("link to /dev/null") << "link to /dev/null" << mode_t(S_IFCHR);
+    QTest::newRow("name of 256 bytes") << "long name" << mode_t(0);
+}
+
+// What keeps the output from being written is found before any frame is drawn: a device,
+// pipe, socket or folder at its place stays what it was, and a name longer than the folder
+// takes is refused; nothing is written and one line says why.
+void TestHelperProgram::outputRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(mode_t, type);
+    if (kind == "long name")
+        m_output = m_dir->filePath(QString(252, 'a') + ".mp4");
+    else
+        QVERIFY(SpecialFiles::make(kind, m_output));
+    QByteArrayList lines;
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(request(project())), &lines, -1, &errors), 0);
+    QVERIFY(lines.isEmpty());
+    QVERIFY2(errors.size() == 1, errors.join('|').constData());
+    struct stat info {};
+    const bool exists = stat(QFile::encodeName(m_output).constData(), &info) == 0;
+    QCOMPARE(exists ? info.st_mode & S_IFMT : mode_t(0), type);
+    verifyNoWorkFilesLeft();
+    verifyNoPartialOutput();
+}
+
+// The hidden file the video is made in has a name of its own length: an output name as long
+// as the folder takes is written.
+void TestHelperProgram::longestOutputName()
+{
+    // 1 + 125 x 2 + 4 bytes: 255, the longest name most file systems take.
+    m_output = m_dir->filePath("a" + QString(125, QChar(0x0436)) + ".mp4");
+    QCOMPARE(QFile::encodeName(QFileInfo(m_output).fileName()).size(), 255);
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(request(project())), nullptr, -1, &errors), 0);
+    QVERIFY2(errors.isEmpty(), errors.join('|').constData());
+    QVERIFY(VideoProbe::read(m_output).ok);
+    verifyNoWorkFilesLeft();
+    verifyNoPartialOutput();
+}
+
 void TestHelperProgram::badNumbers_data()
 {
     QTest::addColumn<QJsonObject>("changes");
@@ -558,6 +615,13 @@ void TestHelperProgram::badNumbers_data()
     QTest::newRow("highest slide times, canceled") << slides(INT_MAX, INT_MAX) << true;
     QTest::newRow("music offset lowest int")
         << QJsonObject{{"audio", QJsonObject{{"offset", INT_MIN}, {"fade", INT_MIN}}}} << true;
+    QTest::newRow("repeats highest int") << QJsonObject{{"project_loop", INT_MAX}} << false;
+    QTest::newRow("repeats 100") << QJsonObject{{"project_loop", 100}} << false;
+    QTest::newRow("repeats below 0, shown once") << QJsonObject{{"project_loop", -1}} << true;
+    QTest::newRow("resolution 1x1") << QJsonObject{{"resolution", "1x1"}} << false;
+    QTest::newRow("resolution 7681x2") << QJsonObject{{"resolution", "7681x2"}} << false;
+    QTest::newRow("resolution 4321x4321") << QJsonObject{{"resolution", "4321x4321"}} << false;
+    QTest::newRow("resolution highest int") << QJsonObject{{"resolution", "2147483647x2147483647"}} << false;
     QTest::newRow("music offset and fade highest int")
         << QJsonObject{{"audio", QJsonObject{{"offset", INT_MAX}, {"fade", INT_MAX}, {"loop", true}}}} << true;
 }

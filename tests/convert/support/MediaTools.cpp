@@ -5,7 +5,7 @@
 namespace MediaTools {
 
 int run(const QString& program, const QStringList& arguments, const QString& workDir,
-        QByteArray* output)
+        QByteArray* output, QByteArray* errors)
 {
     QProcess process;
     if (!workDir.isEmpty())
@@ -21,6 +21,8 @@ int run(const QString& program, const QStringList& arguments, const QString& wor
     }
     if (output)
         *output = process.readAllStandardOutput();
+    if (errors)
+        *errors = process.readAllStandardError();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : Failed;
 }
 

@@ -9,9 +9,10 @@ namespace MediaTools {
 
 constexpr int Failed = -1000;
 
-// Exit code of the program, or Failed when it did not start or end in time.
+// Exit code of the program, or Failed when it did not start or end in time; output and
+// errors take what it wrote on standard output and standard error.
 int run(const QString& program, const QStringList& arguments, const QString& workDir = {},
-        QByteArray* output = nullptr);
+        QByteArray* output = nullptr, QByteArray* errors = nullptr);
 // Makes a file with `ffmpeg -y <arguments> <output>`.
 bool makeMedia(const QStringList& arguments, const QString& output);
 

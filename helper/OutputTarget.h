@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The file a render writes: what keeps a video from being written there, found before
+// any work, and the hidden file beside it that becomes the output once it is whole.
+class OutputTarget
+{
+public:
+    explicit OutputTarget(const QString& path);
+
+    // Why no video can be written there, in one line; empty when it can. format names the
+    // container of the video stream, whose codec the output's container must take.
+    QString problem(const QString& format) const;
+    // A new hidden name beside the output, with its extension (which names the container):
+    // a fixed length whatever the output's name, so any name the folder takes works.
+    QString partialPath() const;
+    // Puts the partial file in the output's place; false when that fails or the output has
+    // become something else than a regular file meanwhile (the partial file then stays).
+    bool replaceWith(const QString& partial) const;
+
+private:
+    // Something else than a regular file stands at the output's path.
+    bool isOccupied() const;
+    // The output's or the partial file's name or path is longer than the folder allows.
+    QString lengthProblem() const;
+
+    QString m_path;
+};
