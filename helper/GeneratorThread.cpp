@@ -8,6 +8,7 @@
 #include "helper/PrepareAudioThread.h"
 #include "model/FrameRenderer.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectItemSimple.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +43,17 @@ void stopAndDelete(PrepareAudioThread* thread)
     thread->requestStop();
     thread->wait();
     delete thread;
+}
+
+// Why a music file gave no WAV copy.
+QString musicProblem(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("The file does not exist.");
+    if (!file.isFile())
+        return QStringLiteral("It is not a regular file.");
+    return QStringLiteral("It could not be decoded.");
 }
 
 } // namespace
@@ -97,7 +109,9 @@ void GeneratorThread::run(ProjectFile* project)
         return;
     }
     // A video that could not be written whole is never presented as the output.
-    if (!renderVideo() || stopRequested()) {
+    const bool rendered = renderVideo();
+    noticeRefusedPhotos();
+    if (!rendered || stopRequested()) {
         if (stopRequested())
             m_error = kCanceled;
         return;
@@ -155,6 +169,10 @@ std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> GeneratorThre
             track.wavFileName.clear();
         if (track.wavFileName.isEmpty())
             track.wavFileName = convertTrackToWav(track.fileName);
+        if (track.wavFileName.isEmpty()) {
+            m_notices << QStringLiteral("The music file %1 is left out: %2")
+                             .arg(track.fileName, musicProblem(track.fileName));
+        }
     }
     std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> thread(
         new PrepareAudioThread(m_project, tracks, m_workFolder,
@@ -209,6 +227,17 @@ void GeneratorThread::writeOutput(const QString& video, const QString& sound)
     QFile::remove(partial);
     m_error = stopRequested() ? kCanceled
                               : QStringLiteral("No video made: %1 could not be written whole.").arg(output);
+}
+
+void GeneratorThread::noticeRefusedPhotos()
+{
+    for (int i = 0; i < m_project->itemCount(); ++i) {
+        const auto* photo = dynamic_cast<const ProjectItemSimple*>(m_project->item(i));
+        if (photo && !photo->pictureProblem().isEmpty()) {
+            m_notices << QStringLiteral("The photo %1 is shown as a black slide: %2")
+                             .arg(photo->fileName(), photo->pictureProblem());
+        }
+    }
 }
 
 bool GeneratorThread::onFrame(QImage frame, qint64 timestamp)

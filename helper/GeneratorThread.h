@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -49,6 +50,8 @@ public:
 
     // Why no video was made, in one line; empty after a video was written.
     QString errorString() const;
+    // One line for each photo shown black and each music file left out, and why.
+    QStringList notices() const { return m_notices; }
 
     // Set once a frame could not be encoded or the video file not finished.
     bool encoderFailed() const { return m_encoderFailed; }
@@ -70,6 +73,8 @@ private:
     bool waitForSoundTrack(PrepareAudioThread& sound);
     // The programs of this job, run in the application's work folder and ended on a cancel.
     EncodeUtil tools();
+    // A notice for each photo the renderer could not show.
+    void noticeRefusedPhotos();
 
     IProgress* m_progress;
     QString m_workFolder;
@@ -79,4 +84,5 @@ private:
     std::atomic_bool m_encoderFailed{false};
     bool m_stopped = false;
     QString m_error;
+    QStringList m_notices;
 };

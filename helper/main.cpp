@@ -56,6 +56,21 @@ int exitCodeOf(ProjectFile::LoadError error)
     return Rendered;
 }
 
+// Qt's own warnings (a damaged photo's decoder, a painter on a picture memory did not
+// suffice for) are left out: the photo's notice tells of it in one line.
+void onlyFatalMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        std::cerr << message.toStdString() << std::endl;
+}
+
+// One line on standard error, even when a file name in it holds a line break.
+void printLine(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    std::cerr << text.toStdString() << std::endl;
+}
+
 int render(const QString& requestPath, IProgress& progress)
 {
     ProjectFile::LoadError error = ProjectFile::LoadError::None;
@@ -64,10 +79,13 @@ int render(const QString& requestPath, IProgress& progress)
         return exitCodeOf(error);
     GeneratorThread job(&progress);
     job.run(project.get());
-    // Standard output carries progress lines only: the reason of a failure goes to standard error.
+    // Standard output carries progress lines only: what was left out and the reason of a
+    // failure go to standard error.
+    for (const QString& notice : job.notices())
+        printLine(notice);
     const QString failure = job.errorString();
     if (!failure.isEmpty())
-        std::cerr << failure.toStdString() << std::endl;
+        printLine(failure);
     return Rendered;
 }
 
@@ -86,8 +104,10 @@ int main(int argc, char** argv)
     CrashReportGate::setUp(&app, QDateTime::currentDateTime(), kReporterVersion,
                            CrashReportGate::reporterFlag(QDate::currentDate()),
                            QString::fromLatin1(QSysInfo::machineUniqueId()));
-    // Standard error carries one line, the reason why no video was made.
+    // Standard error carries one line for each photo or music file left out, then one for
+    // the reason why no video was made.
     av_log_set_level(AV_LOG_QUIET);
+    qInstallMessageHandler(&onlyFatalMessages);
 
     QCommandLineParser parser;
     addOptions(parser);

@@ -2,6 +2,7 @@
 
 #include "model/ProjectItemTransition.h"
 #include "model/SlideInterfaces.h"
+#include "model/picture/ImageLoader.h"
 
 #include <QRectF>
 #include <QSize>
@@ -43,11 +44,15 @@ public:
     static QRectF motionCrop(int motion, const QSize& enlarged, double progress);
 
     void clearCaches();
+    // Why the picture file could not be shown when it was last loaded; empty when it was.
+    QString pictureProblem() const { return m_pictureProblem; }
 
 private:
     QImage turned(const QImage& picture) const;
     QImage stillPicture(int width, int height, bool scaleToFit, bool blurBackground);
-    QImage enlargedPicture(int width, int height) const;
+    QImage enlargedPicture(int width, int height);
+    // The picture file loaded upright, its problem kept.
+    QImage loadPicture(const ImageLoader::DecodeSize& decodeSize);
     // A loaded picture turned by the angle has no transparent corners.
     bool keepsOpaque() const;
     // The blurred background for a width x height frame, made from the picture when the
@@ -57,6 +62,7 @@ private:
     QString m_fileName;
     int m_angle = 0;
     int m_motion = 0;
+    QString m_pictureProblem;
 
     // Picture caches, never copied.
     QImage m_enlarged;

@@ -17,6 +17,8 @@ namespace {
 
 // How much larger than the covering size the picture of a motion is.
 constexpr double kEnlarge = 1.2;
+// How much larger than the frame a still picture is decoded.
+constexpr double kStill = 1.1;
 
 bool validSize(int width, int height)
 {
@@ -33,18 +35,39 @@ QImage coverCrop(const QImage& picture, int width, int height)
     return scaled.copy((scaled.width() - width) / 2, (scaled.height() - height) / 2, width, height);
 }
 
-// The size to decode a picture at for the enlarged picture of a width x height frame: just
-// large enough that, turned by the angle, it covers the frame enlarged. Invalid, that is as
-// stored, when that is not smaller.
-QSize enlargedDecodeSize(const QSize& upright, int angle, int width, int height)
+// The bounding size of the picture turned by the angle.
+QSizeF turnedSize(const QSize& upright, int angle)
 {
-    const QSizeF turned = QTransform().rotate(angle).mapRect(QRectF(QPointF(), QSizeF(upright))).size();
-    const double factor = kEnlarge * std::max(width / turned.width(), height / turned.height());
+    return QTransform().rotate(angle).mapRect(QRectF(QPointF(), QSizeF(upright))).size();
+}
+
+// How much the picture, turned by the angle, is scaled to cover the frame enlarged by margin.
+double coverFactor(const QSize& upright, int angle, const QSize& frame, double margin)
+{
+    const QSizeF turned = turnedSize(upright, angle);
+    return margin * std::max(frame.width() / turned.width(), frame.height() / turned.height());
+}
+
+// The size to decode a picture at so that, turned by the angle, it covers the frame enlarged
+// by margin. Invalid, that is as stored, when that is not smaller.
+QSize coverDecodeSize(const QSize& upright, int angle, const QSize& frame, double margin)
+{
+    const double factor = coverFactor(upright, angle, frame, margin);
     if (factor >= 1)
         return QSize();
     // A hair above a whole number stays on it, so the enlarged picture is often this size.
     const auto side = [factor](int length) { return std::max(1, int(std::ceil(length * factor - 1e-6))); };
     return QSize(side(upright.width()), side(upright.height()));
+}
+
+// Decodes at `wanted` unless the picture, turned by the angle and enlarged to cover the frame
+// as a motion does (the largest a slide scales it to), would be too large.
+ImageLoader::DecodePlan planFor(const QSize& upright, int angle, const QSize& frame, const QSize& wanted)
+{
+    const QSizeF enlarged = turnedSize(upright, angle) * coverFactor(upright, angle, frame, kEnlarge);
+    if (!ImageLoader::coverFits(enlarged, frame))
+        return ImageLoader::DecodePlan::tooLarge(enlarged, frame);
+    return wanted;
 }
 
 // The whole pixels inside the rectangle.
@@ -209,9 +232,18 @@ bool ProjectItemSimple::keepsOpaque() const
 QImage ProjectItemSimple::stillPicture(int width, int height, bool scaleToFit, bool blurBackground)
 {
     const int side = std::max(int(width * 1.1), int(height * 1.1));
-    const QImage picture = turned(ImageLoader::loadImage(m_fileName, side));
-    if (!scaleToFit)
+    const int angle = std::max(m_angle, 0); // as turned() turns it
+    const QSize frame(width, height);
+    const QImage picture = turned(loadPicture([=](const QSize& upright) {
+        // A picture much wider or taller than the frame is decoded no larger than it covers it.
+        const QSize square = upright.scaled(side, side, Qt::KeepAspectRatioByExpanding);
+        const bool squareFits = ImageLoader::coverFits(QSizeF(square), frame);
+        return planFor(upright, angle, frame,
+                       squareFits ? square : coverDecodeSize(upright, angle, frame, kStill));
+    }));
+    if (!scaleToFit && !picture.isNull())
         return coverCrop(picture, width, height);
+    // The fitted picture over its fill; black alone for a picture that could not be loaded.
     QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return canvas;
@@ -221,17 +253,18 @@ QImage ProjectItemSimple::stillPicture(int width, int height, bool scaleToFit, b
     const QRect place(QPoint((width - fitted.width()) / 2, (height - fitted.height()) / 2),
                       fitted.size());
     const QRect covered = keepsOpaque() ? place : QRect();
-    const QImage* blurred = blurBackground ? &blurredFill(picture, width, height) : nullptr;
+    const QImage* blurred = scaleToFit && blurBackground ? &blurredFill(picture, width, height) : nullptr;
     paintFill(canvas, covered, blurred);
     QPainter(&canvas).drawImage(place.topLeft(), fitted);
     return canvas;
 }
 
-QImage ProjectItemSimple::enlargedPicture(int width, int height) const
+QImage ProjectItemSimple::enlargedPicture(int width, int height)
 {
     const int angle = std::max(m_angle, 0); // as turned() turns it
-    QImage picture = turned(ImageLoader::loadImage(m_fileName, [=](const QSize& upright) {
-        return enlargedDecodeSize(upright, angle, width, height);
+    const QSize frame(width, height);
+    QImage picture = turned(loadPicture([=](const QSize& upright) {
+        return planFor(upright, angle, frame, coverDecodeSize(upright, angle, frame, kEnlarge));
     }));
     const bool opaque = !picture.isNull() && keepsOpaque();
     const QSize cover = (picture.isNull() ? QSize(width, height) : picture.size())
@@ -249,6 +282,14 @@ QImage ProjectItemSimple::enlargedPicture(int width, int height) const
     // one with alpha is kept premultiplied, as it is drawn.
     enlarged.convertTo(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     return enlarged;
+}
+
+QImage ProjectItemSimple::loadPicture(const ImageLoader::DecodeSize& decodeSize)
+{
+    ImageLoader::ImageInfo info;
+    const QImage picture = ImageLoader::loadImage(m_fileName, decodeSize, &info);
+    m_pictureProblem = info.failed ? info.problem : QString();
+    return picture;
 }
 
 const QImage& ProjectItemSimple::blurredFill(const QImage& picture, int width, int height)

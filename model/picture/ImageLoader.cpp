@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <cmath>
+
 namespace {
 
 // Transparent areas become black; the result is opaque ARGB32_Premultiplied.
@@ -71,8 +73,10 @@ QImage load(const QString& path, const ImageLoader::DecodeSize& decodeSize, Imag
 {
     info.failed = true;
     // Only regular files: a pipe or device named like a photo would block the read.
-    if (!QFileInfo(path).isFile()) {
-        info.problem = QStringLiteral("Not a file.");
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        info.problem = file.exists() ? QStringLiteral("It is not a regular file.")
+                                     : QStringLiteral("The file does not exist.");
         return QImage();
     }
     QImageReader reader(path);
@@ -88,9 +92,13 @@ QImage load(const QString& path, const ImageLoader::DecodeSize& decodeSize, Imag
     }
     const quint16 orientation = ExifReader(path).value(ExifReader::OrientationTag).toShort();
     if (info.size.isValid()) {
-        const QSize wanted = decodeSize(turnedSize(info.size, orientation));
-        if (wanted.isValid())
-            reader.setScaledSize(turnedSize(wanted, orientation));
+        const ImageLoader::DecodePlan plan = decodeSize(turnedSize(info.size, orientation));
+        if (!plan.refusal.isEmpty()) {
+            info.problem = plan.refusal;
+            return QImage();
+        }
+        if (plan.size.isValid())
+            reader.setScaledSize(turnedSize(plan.size, orientation));
     }
     // Each step gives a null picture when memory runs out.
     const QImage decoded = reader.read();
@@ -109,12 +117,37 @@ QImage load(const QString& path, const ImageLoader::DecodeSize& decodeSize, Imag
 
 } // namespace
 
+ImageLoader::DecodePlan ImageLoader::DecodePlan::tooLarge(const QSizeF& scaled, const QSize& covered)
+{
+    DecodePlan plan;
+    plan.refusal = QStringLiteral("Scaled to %1 x %2 pixels to cover %3 x %4 it would take more than "
+                                  "%5 times their memory.")
+                       .arg(std::llround(scaled.width()))
+                       .arg(std::llround(scaled.height()))
+                       .arg(covered.width())
+                       .arg(covered.height())
+                       .arg(kLargestCoverScale);
+    return plan;
+}
+
+bool ImageLoader::coverFits(const QSizeF& scaled, const QSize& covered)
+{
+    // In doubles: the size of a picture of one line scaled up overflows an int.
+    return scaled.width() * scaled.height() <= double(kLargestCoverScale) * double(pixelCount(covered));
+}
+
 QImage ImageLoader::loadImage(const QString& path, int size, ImageInfo* info)
 {
     return loadImage(
         path,
         [size](const QSize& upright) {
-            return size > 0 ? upright.scaled(size, size, Qt::KeepAspectRatioByExpanding) : QSize();
+            if (size <= 0)
+                return DecodePlan();
+            const QSize square(size, size);
+            const QSizeF cover = QSizeF(upright).scaled(QSizeF(square), Qt::KeepAspectRatioByExpanding);
+            if (!coverFits(cover, square))
+                return DecodePlan::tooLarge(cover, square);
+            return DecodePlan(upright.scaled(square, Qt::KeepAspectRatioByExpanding));
         },
         info);
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,9 @@ namespace ImageLoader {
 
 // Pictures of more pixels are not decoded: they would need gigabytes.
 constexpr qint64 kLargestPixelCount = 256'000'000;
+// A picture is never decoded or scaled to more than this many times the pixels of what it
+// covers: a very narrow picture covering a frame would otherwise take gigabytes.
+constexpr int kLargestCoverScale = 16;
 
 // What the reader saw of a picture file.
 struct ImageInfo
@@ -21,16 +25,29 @@ struct ImageInfo
     QString problem; // why it failed, when known
 };
 
-// The size to decode a picture at, from its upright size as stored. An invalid size
-// decodes it as stored.
-using DecodeSize = std::function<QSize(const QSize& upright)>;
+// What the caller makes of a picture from its upright size as stored: the size to decode
+// it at (an invalid size decodes it as stored), or why it is refused.
+struct DecodePlan
+{
+    DecodePlan(const QSize& size = QSize()) : size(size) {}
+    // scaled: the size the picture would be scaled to in order to cover `covered`.
+    static DecodePlan tooLarge(const QSizeF& scaled, const QSize& covered);
+
+    QSize size;
+    QString refusal; // empty unless refused
+};
+using DecodeSize = std::function<DecodePlan(const QSize& upright)>;
+
+// True when a picture scaled to `scaled` to cover `covered` is within kLargestCoverScale.
+bool coverFits(const QSizeF& scaled, const QSize& covered);
 
 // Loads a picture upright by its EXIF orientation, drawn over opaque black in
 // ARGB32_Premultiplied. A size above 0 decodes it just large enough to cover a
 // size x size square; 0 or less loads it full size. Null when it cannot be read,
-// is larger than kLargestPixelCount or memory runs out.
+// is larger than kLargestPixelCount, would cover the square beyond kLargestCoverScale
+// or memory runs out.
 QImage loadImage(const QString& path, int size, ImageInfo* info = nullptr);
-// The same, decoded at the size decodeSize picks.
+// The same, decoded at the size decodeSize picks, or null when it refuses the picture.
 QImage loadImage(const QString& path, const DecodeSize& decodeSize, ImageInfo* info = nullptr);
 
 } // namespace ImageLoader

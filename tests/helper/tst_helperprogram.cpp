@@ -101,6 +101,8 @@ private slots:
     void captionLongerThanItsSlide();
     void musicThatIsNoFile_data();
     void musicThatIsNoFile();
+    void photoShownBlack_data();
+    void photoShownBlack();
     void projectLoop();
     void emptyShow_data();
     void emptyShow();
@@ -354,10 +356,57 @@ void TestHelperProgram::musicThatIsNoFile()
     document["audio"] = QJsonObject{{"loop", true},
                                     {"files", QJsonArray{QJsonObject{{"file_name", track}}}}};
     QByteArrayList lines;
-    QCOMPARE(HelperProcess::run(arguments(request(document)), &lines), 0);
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(request(document)), &lines, -1, &errors), 0);
     QVERIFY(onlyProgressLines(lines));
     QVERIFY(VideoProbe::read(m_output).ok);
     QCOMPARE(SoundFixture::probe(m_output).channels, 0);
+    // The track is named as left out.
+    QVERIFY2(errors.size() == 1 && errors.first().contains(name.toUtf8()), errors.join('|').constData());
+    verifyNoWorkFilesLeft();
+}
+
+void TestHelperProgram::photoShownBlack_data()
+{
+    QTest::addColumn<QString>("photo"); // "missing", "/dev/zero", "huge header" or "strip"
+    QTest::addColumn<int>("motion");
+    QTest::addColumn<bool>("scaleToFit");
+    for (const char* photo : {"missing", "/dev/zero", "huge header", "strip"}) {
+        QTest::addRow("%s, still", photo) << photo << 0 << false;
+        QTest::addRow("%s, still, fit", photo) << photo << 0 << true;
+        QTest::addRow("%s, pan", photo) << photo << 2 << false;
+    }
+}
+
+// A photo that cannot be shown (gone, no regular file, refused from its header, or one that
+// would be scaled past many frames) is a black slide in every mode, and one line names it.
+void TestHelperProgram::photoShownBlack()
+{
+    QFETCH(QString, photo);
+    QFETCH(int, motion);
+    QFETCH(bool, scaleToFit);
+    using namespace PhotoFixtures;
+    QString path = photo.startsWith('/') ? photo : m_dir->filePath(photo + ".png");
+    if (photo == "huge header")
+        QVERIFY(writeFile(path, declaringSize(encode(solid(64, 64, Qt::white), "png"), {40000, 40000})));
+    else if (photo == "strip")
+        QVERIFY(solid(1, 20000, Qt::white).save(path));
+    QJsonObject shown = photoSlide(path, 1000, 0);
+    shown["motion"] = motion;
+    shown.remove("text");
+    const QJsonObject document{{"resolution", "160x120"}, {"fps", kFps}, {"format", "mp4"},
+                               {"file_name", m_output}, {"scale_to_fit", scaleToFit},
+                               {"images", QJsonArray{colourSlide(500), shown}}};
+    QByteArrayList lines;
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(request(document)), &lines, -1, &errors), 0);
+    QVERIFY2(errors.size() == 1 && errors.first().contains(path.toUtf8()), errors.join('|').constData());
+    const VideoProbe video = VideoProbe::read(m_output);
+    QVERIFY(video.ok);
+    QCOMPARE(video.frames.size(), lines.size());
+    QCOMPARE(video.frames.size(), 15);
+    for (int i = 5; i < video.frames.size(); ++i)
+        QVERIFY2(colorsClose(video.frames[i].pixel(80, 60), qRgb(0, 0, 0), 12), qPrintable(QString::number(i)));
     verifyNoWorkFilesLeft();
 }
 
@@ -733,8 +782,11 @@ void TestHelperProgram::largePhotosInLittleMemory()
     process.setAddressSpaceLimit(qint64(1) << 30);
     process.start(arguments(request(document)));
     QCOMPARE(process.finish(), 0);
+    // Each refused photo is named, in slide order.
     const QByteArrayList errors = process.errorLines();
-    QVERIFY2(errors.isEmpty(), errors.join('|').constData());
+    QCOMPARE(errors.size(), refused.size());
+    for (int i = 0; i < refused.size(); ++i)
+        QVERIFY2(errors[i].contains(refused[i].first.toUtf8()), errors[i].constData());
     const VideoProbe video = VideoProbe::read(m_output);
     QVERIFY(video.ok);
     QCOMPARE(video.frames.size(), 4 * kFps);

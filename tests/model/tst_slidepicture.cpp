@@ -78,6 +78,8 @@ private slots:
     void captionOnCopyOnly();
     void unreadable_data();
     void unreadable();
+    void wideButShown_data();
+    void wideButShown();
     void stillCache();
     void motionCaches_data();
     void motionCaches();
@@ -238,30 +240,75 @@ void TestSlidePicture::unreadable_data()
     QTest::addColumn<int>("motion");
     QTest::addColumn<bool>("scaleToFit");
     QTest::addColumn<bool>("blur");
-    QTest::addColumn<bool>("null");
-    QTest::newRow("still, cover") << 0 << false << false << true;
-    QTest::newRow("still, fit") << 0 << true << false << false;
-    QTest::newRow("still, fit, blur") << 0 << true << true << false;
-    QTest::newRow("motion, cover") << int(MotionPanLeft) << false << false << false;
-    QTest::newRow("motion, fit") << int(MotionZoomInCenter) << true << false << false;
-    QTest::newRow("motion, fit, blur") << int(MotionZoomOutLeft) << true << true << false;
+    QTest::addColumn<QString>("file"); // "broken", "missing", "strip" (1 x 20000) or "bar" (20000 x 1)
+    QTest::addColumn<QString>("problem");
+    const QList<QPair<QString, QString>> files{{"broken", ""},
+                                               {"missing", "The file does not exist."},
+                                               {"strip", "16 times"},
+                                               {"bar", "16 times"}};
+    for (const auto& file : files) {
+        const QByteArray name = file.first.toLatin1();
+        QTest::addRow("%s, still, cover", name.constData()) << 0 << false << false << file.first << file.second;
+        QTest::addRow("%s, still, cover, blur", name.constData()) << 0 << false << true << file.first << file.second;
+        QTest::addRow("%s, still, fit", name.constData()) << 0 << true << false << file.first << file.second;
+        QTest::addRow("%s, still, fit, blur", name.constData()) << 0 << true << true << file.first << file.second;
+        QTest::addRow("%s, motion, cover", name.constData())
+            << int(MotionPanLeft) << false << false << file.first << file.second;
+        QTest::addRow("%s, motion, fit", name.constData())
+            << int(MotionZoomInCenter) << true << false << file.first << file.second;
+        QTest::addRow("%s, motion, fit, blur", name.constData())
+            << int(MotionZoomOutLeft) << true << true << file.first << file.second;
+    }
 }
 
+// A picture that cannot be shown, one that would be scaled past many frames included, is a
+// black slide still or moving, and the slide says why.
 void TestSlidePicture::unreadable()
 {
     QFETCH(int, motion);
     QFETCH(bool, scaleToFit);
     QFETCH(bool, blur);
-    QFETCH(bool, null);
-    const QString path = m_dir.filePath("broken.png");
-    QVERIFY(writeFile(path, "not a picture"));
+    QFETCH(QString, file);
+    QFETCH(QString, problem);
+    const QString path = m_dir.filePath(file + ".png");
+    if (file == "broken")
+        QVERIFY(writeFile(path, "not a picture"));
+    else if (file == "strip")
+        QVERIFY(!write(file + ".png", solid(1, 20000, Qt::white)).isEmpty());
+    else if (file == "bar")
+        QVERIFY(!write(file + ".png", solid(20000, 1, Qt::white)).isEmpty());
     const auto item = slide(path);
     const QImage out = item->renderMotion(motion, 64, 36, scaleToFit, blur, 5000);
-    QCOMPARE(out.isNull(), null);
-    if (!null) {
-        QCOMPARE(out.size(), QSize(64, 36));
-        QVERIFY(allBlack(out));
-    }
+    QCOMPARE(out.size(), QSize(64, 36));
+    QVERIFY(allBlack(out));
+    QVERIFY(!item->pictureProblem().isEmpty());
+    QVERIFY2(item->pictureProblem().contains(problem), qPrintable(item->pictureProblem()));
+}
+
+void TestSlidePicture::wideButShown_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("motion");
+    QTest::addColumn<bool>("scaleToFit");
+    // A 64 x 36 frame: 16 times its pixels are 36864.
+    QTest::newRow("panorama 10:1, still") << QSize(2000, 200) << 0 << false;
+    QTest::newRow("panorama 10:1, pan") << QSize(2000, 200) << int(MotionPanLeft) << false;
+    QTest::newRow("panorama 10:1, fit, zoom") << QSize(2000, 200) << int(MotionZoomInCenter) << true;
+    QTest::newRow("tall 1:6, still") << QSize(100, 600) << 0 << false;
+    QTest::newRow("tall 1:6, pan") << QSize(100, 600) << int(MotionPanUp) << false;
+}
+
+// Pictures far wider or taller than the frame, but within the limit, are shown.
+void TestSlidePicture::wideButShown()
+{
+    QFETCH(QSize, picture);
+    QFETCH(int, motion);
+    QFETCH(bool, scaleToFit);
+    const QString path = write("wide.png", solid(picture.width(), picture.height(), Qt::green));
+    const auto item = slide(path);
+    const QImage out = item->renderMotion(motion, 64, 36, scaleToFit, false, 5000);
+    QVERIFY(near(out.pixel(32, 18), qRgb(0, 255, 0)));
+    QVERIFY2(item->pictureProblem().isEmpty(), qPrintable(item->pictureProblem()));
 }
 
 void TestSlidePicture::stillCache()
@@ -272,7 +319,7 @@ void TestSlidePicture::stillCache()
     QVERIFY(QFile::remove(path));
     QCOMPARE(item->renderImage(40, 20, false, false, false), first);
     // Another size is drawn anew, from the file that is gone.
-    QVERIFY(item->renderImage(30, 20, false, false, false).isNull());
+    QVERIFY(allBlack(item->renderImage(30, 20, false, false, false)));
 }
 
 void TestSlidePicture::motionCaches_data()
@@ -312,7 +359,7 @@ void TestSlidePicture::clonesStartEmpty()
     QVERIFY(!item->renderImage(40, 20, false, false, false).isNull());
     QVERIFY(QFile::remove(path));
     const std::unique_ptr<ProjectItemSimple> copy(static_cast<ProjectItemSimple*>(item->clone()));
-    QVERIFY(copy->renderImage(40, 20, false, false, false).isNull());
+    QVERIFY(allBlack(copy->renderImage(40, 20, false, false, false)));
 }
 
 void TestSlidePicture::motionCrop_data()
