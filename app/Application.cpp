@@ -62,6 +62,7 @@ Application::~Application()
 
 bool Application::init()
 {
+    sweepLeftovers();
     warmUpTls();
     processStartScreenEvents();
     m_thumbnailProvider = new ThubnailProvider(this);
@@ -112,8 +113,14 @@ QString Application::tempFolder()
         m_tempFolder = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     }
     if (!QDir(m_tempFolder).exists())
-        QDir().mkpath(m_tempFolder);
+        m_tempFolderClaim.claim(m_tempFolder);
     return m_tempFolder;
+}
+
+void Application::sweepLeftovers()
+{
+    RunFolder::sweep(AppPaths::userCacheDir());
+    RunFolder::sweep(AppPaths::tempCacheDir());
 }
 
 QString Application::webAddress() const

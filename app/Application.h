@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CApplicaiton.h"
+#include "platform/RunFolder.h"
 
 #include <QPointer>
 
@@ -23,7 +24,8 @@ public:
     // Milliseconds from any fixed point; tests hand in their own.
     using Clock = std::function<qint64()>;
 
-    // TLS warm-up, thumbnail thread, history, then the main window; always true.
+    // The work that runs of the program which are gone left, then TLS warm-up, thumbnail
+    // thread, history and the main window; always true.
     bool init() override;
 
     using CApplicaiton::showStartScreen;
@@ -36,7 +38,7 @@ public:
     static void setStartScreenClock(Clock clock);
 
     HistoryModel* historyModel() const;
-    // "<user cache>/{uuid}", made on the first call and the same for the whole run.
+    // "<user cache>/{uuid}", made and claimed on the first call and the same for the whole run.
     QString tempFolder();
     // The download page the update check was given.
     QString webAddress() const;
@@ -56,6 +58,8 @@ protected:
     CSystemTools* createSystemTools() override;
 
 private:
+    // Removes the folders of runs that are gone from the user cache and the temporary cache root.
+    static void sweepLeftovers();
     void requestUpdateOnce(int timeoutMs);
     void onNewVersion(const QString& newVersion, const QString& newFeaturesUrl, const QString& downloadUrl,
                       int noticeIntervalMs);
@@ -63,6 +67,7 @@ private:
     HistoryModel* m_historyModel = nullptr;
     ThubnailProvider* m_thumbnailProvider = nullptr;
     QString m_tempFolder;
+    RunFolder m_tempFolderClaim;
     QString m_webAddress;
     QPointer<ProductUpdateChecker> m_updateChecker;
     bool m_updateRequested = false;

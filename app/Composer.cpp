@@ -76,6 +76,7 @@ void Composer::run(QString requestFile)
     m_sessionId = createUniqueToken();
     m_sessionKey = SessionKey::of(m_sessionId);
     m_outputBefore = FileStamp::of(m_outputFile);
+    m_sessionFolder.claim(sessionCacheDir());
 
     endProcess();
     m_process = std::make_unique<GroupProcess>();
@@ -150,6 +151,8 @@ void Composer::endProcess()
 
 void Composer::onFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
+    // What a helper that was killed left of its work goes with it.
+    AppPaths::removeDirRecursively(sessionCacheDir());
     if (m_canceled) {
         emit canceled();
         return;

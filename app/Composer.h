@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ProgressReader.h"
+#include "platform/RunFolder.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -82,6 +83,9 @@ private:
     QString m_sessionKey;
     bool m_canceled = false;
     FileStamp m_outputBefore;
+    // The session folder is this process's while its run lasts, so that a later start of the
+    // program sweeps it when the program was killed.
+    RunFolder m_sessionFolder;
     // The helper's group is ended this long after a cancel.
     QTimer m_killTimer;
 };

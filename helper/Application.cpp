@@ -40,11 +40,14 @@ QString Application::cacheFolder()
 {
     if (!m_cacheFolder.isEmpty())
         return m_cacheFolder;
-    if (m_cacheRoot.isEmpty())
+    if (m_cacheRoot.isEmpty()) {
         m_cacheRoot = AppPaths::userCacheDir();
+        // Only the program's own root: a root given on the command line may hold anything.
+        RunFolder::sweep(m_cacheRoot);
+    }
     const QString folder = QDir::toNativeSeparators(
         QFileInfo(m_cacheRoot + QLatin1Char('/') + QUuid::createUuid().toString()).absoluteFilePath());
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+    if (!m_cacheFolderClaim.claim(folder))
         return QString();
     m_cacheFolder = folder;
     return m_cacheFolder;

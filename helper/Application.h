@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helper/VideoEncoder.h"
+#include "platform/RunFolder.h"
 
 #include <QApplication>
 #include <QString>
@@ -24,10 +25,10 @@ public:
 
     VideoEncoder& encoder() { return m_encoder; }
 
-    // The run's own folder "<cache root>/<new UUID>", created on the first call (the cache
-    // root is AppPaths::userCacheDir() unless set) and removed with everything in it when
-    // the application goes; empty when it cannot be created (nothing is cached then, so a
-    // later call tries again).
+    // The run's own folder "<cache root>/<new UUID>", created and claimed on the first call
+    // (the cache root is AppPaths::userCacheDir() unless set, and then first swept of the
+    // folders of runs that are gone) and removed with everything in it when the application
+    // goes; empty when it cannot be created (nothing is cached then, so a later call tries again).
     QString cacheFolder();
     void setCacheRoot(const QString& root) { m_cacheRoot = root; }
     QString cacheRoot() const { return m_cacheRoot; }
@@ -40,5 +41,6 @@ private:
     QString m_workFolder;
     QString m_cacheFolder;
     QString m_cacheRoot;
+    RunFolder m_cacheFolderClaim;
     VideoEncoder m_encoder;
 };

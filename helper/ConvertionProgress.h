@@ -9,7 +9,8 @@
 // Progress of the render helper: one line "value: <done>, total: <total>, remtime:<ms>"
 // on standard output per report, flushed at once; pause and cancel come from the values
 // "is_paused" and "is_canceled" of the session's registry key, where only 1 means yes;
-// SIGTERM and SIGINT count as a cancel.
+// SIGTERM and SIGINT count as a cancel. An empty session id has no values: it reads 0 and
+// writes nothing.
 class ConvertionProgress : public IProgress
 {
 public:

@@ -7,7 +7,6 @@
 
 #include <QCommandLineParser>
 #include <QSysInfo>
-#include <QUuid>
 
 #include <iostream>
 #include <memory>
@@ -38,7 +37,9 @@ void addOptions(QCommandLineParser& parser)
     parser.addOption({kRequest, QStringLiteral("Project file path"), kRequest, QString()});
     // Without it the run works in the user's cache root (AppPaths::userCacheDir).
     parser.addOption({kCache, QStringLiteral("Cache path"), kCache, QString()});
-    parser.addOption({kSessionId, QStringLiteral("Session ID"), kSessionId, QUuid::createUuid().toString()});
+    // Without it the run has no session values (which nobody could name): nothing is left
+    // under "Sessions", and only SIGTERM and SIGINT stop it.
+    parser.addOption({kSessionId, QStringLiteral("Session ID"), kSessionId, QString()});
 }
 
 int exitCodeOf(ProjectFile::LoadError error)

@@ -357,7 +357,8 @@ void TestComposer::secondRunStartsAfresh()
     const QString firstFolder = composer.sessionCacheDir();
     RegistryKey firstSession(SessionKey::of(firstId));
     QVERIFY(firstSession.setIntValue(SessionKey::totalTask, 5));
-    QVERIFY(QFileInfo::exists(firstFolder));
+    // The folder went with its helper.
+    QVERIFY(!QFileInfo::exists(firstFolder));
 
     composer.run(m_request);
     QVERIFY(composer.sessionId() != firstId);

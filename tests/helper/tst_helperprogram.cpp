@@ -108,6 +108,7 @@ private slots:
     void emptyShow();
     void runsUseFoldersOfTheirOwn();
     void cacheOfTheUser();
+    void killedRunSweptByTheNext();
     void noVideo_data();
     void noVideo();
     void fullDiskInTheFinalStep();
@@ -506,6 +507,27 @@ void TestHelperProgram::cacheOfTheUser()
     const QString userCache = m_env.filePath("XDG_CONFIG_HOME") + "/Kestrova Slideshow Maker/cache";
     QVERIFY(QFileInfo(userCache).isDir());
     QVERIFY(QDir(userCache).isEmpty());
+}
+
+// A run killed with SIGKILL leaves its folder in the user's cache; the next run without
+// --cache sweeps it. Runs without a session id leave no session values.
+void TestHelperProgram::killedRunSweptByTheNext()
+{
+    const QString app = m_env.filePath("XDG_CONFIG_HOME") + "/Kestrova Slideshow Maker";
+    const QDir userCache(app + "/cache");
+    const auto sessions = [&app] { return QDir(app + "/Sessions").entryList(QDir::Files | QDir::Hidden); };
+    const QStringList sessionsBefore = sessions();
+    HelperProcess killed;
+    killed.start({"--request", request(project(30000, 500))});
+    QVERIFY(killed.waitForLines(1));
+    QCOMPARE(kill(pid_t(killed.processId()), SIGKILL), 0);
+    QCOMPARE(killed.finish(), -1);
+    QCOMPARE(userCache.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+    QCOMPARE(HelperProcess::run({"--request", request(project(500, 500))}), 0);
+    QVERIFY(QFileInfo::exists(m_output));
+    QVERIFY2(userCache.isEmpty(), qPrintable(userCache.entryList(QDir::AllEntries | QDir::Hidden).join(' ')));
+    QCOMPARE(sessions(), sessionsBefore);
 }
 
 void TestHelperProgram::noVideo_data()

@@ -4,6 +4,7 @@
 #include "app/HistoryModel.h"
 #include "app/ThubnailProvider.h"
 #include "model/AppPaths.h"
+#include "platform/RunFolder.h"
 #include "support/AppTestSupport.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ private slots:
     void cleanup();
     void tempFolderIsOnePerRun();
     void initStartsServices();
+    void initSweepsRunsThatAreGone();
     void destructorStopsThreadBeforeRemovingFolder();
 
 private:
@@ -70,6 +72,26 @@ void TestApplication::initStartsServices()
     QVERIFY(thumbnails);
     QVERIFY(thumbnails->isRunning());
     QVERIFY(m_app->webAddress().isEmpty());
+}
+
+// The folders that killed runs of the program or of the helper left are removed at the
+// start, in the user cache and the temporary cache root; this run's own folder stays.
+void TestApplication::initSweepsRunsThatAreGone()
+{
+    const QString own = m_app->tempFolder();
+    const QStringList leftOvers{AppPaths::userCacheDir() + "/{killed program}",
+                                AppPaths::tempCacheDir() + "/session",
+                                AppPaths::tempCacheDir() + "/session/{killed helper}"};
+    for (const QString& folder : leftOvers) {
+        RunFolder gone;
+        QVERIFY(gone.claim(folder));
+        QVERIFY(QFile(folder + "/request.json").open(QIODevice::WriteOnly));
+    }
+    HangWatchdog watchdog(60000, "application init");
+    QVERIFY(m_app->init());
+    QVERIFY(!QFileInfo::exists(leftOvers[0]));
+    QVERIFY(!QFileInfo::exists(leftOvers[1]));
+    QVERIFY(QFileInfo(own).isDir());
 }
 
 void TestApplication::destructorStopsThreadBeforeRemovingFolder()

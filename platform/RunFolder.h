@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The folder of one run of a program, claimed for as long as the run's process lives: a
+// lock on a mark file inside, which the system drops however the process ends (kill -9
+// included). The next start sweeps what runs that are gone left behind.
+class RunFolder
+{
+public:
+    RunFolder() = default;
+    // Gives the claim up; the folder itself stays.
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    // Creates the folder with its parents when missing and claims it; false when it cannot
+    // be created or claimed.
+    bool claim(const QString& path);
+
+    // Removes every folder directly under root that belongs to the user and that no living
+    // process claims, itself or in a folder directly inside it. A folder without a mark is
+    // left while it changed in the last minute, as its run may be about to claim it. Links
+    // are never followed. Returns the names of the folders removed.
+    static QStringList sweep(const QString& root);
+
+private:
+    void release();
+
+    int m_fd = -1;
+};
