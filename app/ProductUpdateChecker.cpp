@@ -14,6 +14,14 @@ namespace {
 
 const QString kQueryPattern = QStringLiteral("%1?mso=1&pid=%3&mid=%4&h=%5&ver=%2");
 const QString kSalt = QStringLiteral("Kestrova");
+// A version text is a few bytes: a longer reply is no answer and is not read on.
+constexpr qint64 kLongestReplyBytes = 4096;
+
+// The version a reply starts with, as its dotted numbers alone; null when it starts with none.
+QVersionNumber replyVersion(const QByteArray& body)
+{
+    return QVersionNumber::fromString(QString::fromUtf8(body).trimmed());
+}
 
 } // namespace
 
@@ -76,6 +84,8 @@ void ProductUpdateChecker::request(int timeoutMs)
     if (d->reply)
         abort();
     d->reply = d->network->get(QNetworkRequest(QUrl(queryText(), QUrl::TolerantMode)));
+    d->reply->setReadBufferSize(kLongestReplyBytes + 1);
+    connect(d->reply, &QNetworkReply::readyRead, this, &ProductUpdateChecker::onReplyRead);
     connect(d->reply, &QNetworkReply::finished, this, &ProductUpdateChecker::onReplyFinished);
     d->timer.start(timeoutMs);
 }
@@ -87,17 +97,24 @@ void ProductUpdateChecker::abort()
         d->reply->abort();
 }
 
+void ProductUpdateChecker::onReplyRead()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (reply && reply->bytesAvailable() > kLongestReplyBytes)
+        reply->abort();
+}
+
 void ProductUpdateChecker::onReplyFinished()
 {
     d->timer.stop();
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply)
         return;
-    if (reply->error() == QNetworkReply::NoError) {
-        const QString body = QString::fromUtf8(reply->readAll());
+    if (reply->error() == QNetworkReply::NoError && reply->bytesAvailable() <= kLongestReplyBytes) {
+        const QVersionNumber offered = replyVersion(reply->read(kLongestReplyBytes));
         const QVersionNumber running = QVersionNumber::fromString(QCoreApplication::applicationVersion());
-        if (!body.isEmpty() && QVersionNumber::compare(QVersionNumber::fromString(body), running) > 0)
-            emit newVersionAvalible(body, d->newFeaturesUrl, d->downloadUrl);
+        if (!offered.isNull() && QVersionNumber::compare(offered, running) > 0)
+            emit newVersionAvalible(offered.toString(), d->newFeaturesUrl, d->downloadUrl);
     }
     if (reply == d->reply)
         d->reply = nullptr;

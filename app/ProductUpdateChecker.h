@@ -20,7 +20,8 @@ public:
     // The address asked: the service with product, machine digest, check digest and version.
     QString queryText() const;
 
-    // A request still in flight is aborted first; the time-out aborts this one.
+    // A request still in flight is aborted first; the time-out aborts this one, and so does a
+    // reply longer than a version text. Only the version a reply starts with is offered.
     void request(int timeoutMs);
     void abort();
 
@@ -34,6 +35,7 @@ signals:
 
 private:
     struct Private;
+    void onReplyRead();
     void onReplyFinished();
 
     std::unique_ptr<Private> d;

@@ -164,33 +164,37 @@ void TestUpdateCheck::versionIsNotSubstitutedAgain()
 void TestUpdateCheck::replies_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("newer");
+    QTest::addColumn<QString>("offered"); // the version offered, none when empty
 
-    QTest::newRow("1.2") << QByteArray("1.2") << true;
-    QTest::newRow("1.1.4") << QByteArray("1.1.4") << true;
-    QTest::newRow("1.1.3") << QByteArray("1.1.3") << false;
-    QTest::newRow("1.1") << QByteArray("1.1") << false;
-    QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("no version") << QByteArray("none") << false;
-    QTest::newRow("markup after the version") << QByteArray("9.9 <a href='https://evil.example'>x</a>") << true;
+    QTest::newRow("1.2") << QByteArray("1.2") << "1.2";
+    QTest::newRow("1.1.4") << QByteArray("1.1.4") << "1.1.4";
+    QTest::newRow("1.1.3") << QByteArray("1.1.3") << QString();
+    QTest::newRow("1.1") << QByteArray("1.1") << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("no version") << QByteArray("none") << QString();
+    QTest::newRow("line end after the version") << QByteArray(" 1.2\r\n") << "1.2";
+    QTest::newRow("markup after the version") << QByteArray("9.9 <a href='https://evil.example'>x</a>") << "9.9";
+    QTest::newRow("a few kB") << QByteArray("9.9 ").append(4000, 'x') << "9.9";
+    QTest::newRow("longer than a version text") << QByteArray("9.9 ").append(5000, 'x') << QString();
+    QTest::newRow("8 MB") << QByteArray("9.9 ").append(8 << 20, 'x') << QString();
 }
 
 void TestUpdateCheck::replies()
 {
     QFETCH(QByteArray, body);
-    QFETCH(bool, newer);
+    QFETCH(QString, offered);
     startRun();
     m_server->setBody(body);
     ProductUpdateChecker checker(QStringLiteral("m"), QStringLiteral("95"), kNews, kDownload, nullptr);
     checker.setServiceUrl(m_server->url(QStringLiteral("/check.php")));
     QSignalSpy finished(&checker, &ProductUpdateChecker::finished);
-    QSignalSpy offered(&checker, &ProductUpdateChecker::newVersionAvalible);
+    QSignalSpy offers(&checker, &ProductUpdateChecker::newVersionAvalible);
     QSignalSpy errors(&checker, &ProductUpdateChecker::error);
     checker.request(10000);
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(offered.count(), newer ? 1 : 0);
-    if (newer)
-        QCOMPARE(offered.first(), (QList<QVariant>{QString::fromUtf8(body), kNews, kDownload}));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(offers.count(), offered.isEmpty() ? 0 : 1);
+    if (!offered.isEmpty())
+        QCOMPARE(offers.first(), (QList<QVariant>{offered, kNews, kDownload}));
     QCOMPARE(errors.count(), 0);
 }
 
@@ -212,7 +216,7 @@ void TestUpdateCheck::noticeOncePerVersionOverTwoRuns()
 {
     for (int run = 0; run < 2; ++run) {
         startRun();
-        m_server->setBody("1.2");
+        m_server->setBody("1.2\n<html>news</html>");
         showActiveMainWindow();
         QSignalSpy available(m_app.get(), &Application::updateAvailable);
         m_app->setupUpdateChecker(QStringLiteral("m"), QStringLiteral("95"), kNews, kDownload, 0, 10000, 5);
@@ -223,6 +227,7 @@ void TestUpdateCheck::noticeOncePerVersionOverTwoRuns()
             QCOMPARE(tools()->notices.first().version, QStringLiteral("1.2"));
             QCOMPARE(tools()->notices.first().news, kNews);
             QCOMPARE(tools()->notices.first().download, kDownload);
+            // The version alone is kept, not the rest of the reply.
             QCOMPARE(m_app->settings()->updateCheckerShowedVersion(), QStringLiteral("1.2"));
         } else {
             // Nothing is even waiting to show.
