@@ -48,11 +48,11 @@ PushParts pushParts(int type, int width, int height, int sx, int sy)
 // old picture shrinks into the centre while turning over the new one.
 void TransitionRenderer::renderRotate(int n, TransitionCanvas& canvas, bool inward)
 {
-    // Frame i is i steps from the start, multiplied rather than summed, so the outward turn
-    // ends on the whole picture upright whatever n is.
+    // Frame i is i steps from the start, multiplied rather than summed, so both turns start
+    // and end on the whole pictures upright whatever n is.
     const auto stepsOf = [n](double span, int steps) { return steps * span / (n - 1); };
     for (int i = 0; i < n; ++i) {
-        const int steps = inward ? n - i : i;
+        const int steps = inward ? n - 1 - i : i;
         if (inward)
             canvas.drawNew(m_newPicture(), canvas.rect(), m_incremental);
         else

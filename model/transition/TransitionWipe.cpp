@@ -23,6 +23,21 @@ QRect stripePart(int type, int width, int height, int k, double run)
     }
 }
 
+// The colour wherever either picture has pixels, as much as they cover: what a see-through
+// fade passes through, so that it touches a caption's text and box but not the clear around.
+QImage colourWhereDrawn(const QSize& size, const QImage& first, const QImage& second,
+                        const QColor& color)
+{
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.drawImage(0, 0, first);
+    painter.drawImage(0, 0, second);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(layer.rect(), color);
+    return layer;
+}
+
 } // namespace
 
 void TransitionRenderer::renderWipe(int type, int n, TransitionCanvas& canvas)
@@ -53,7 +68,11 @@ void TransitionRenderer::renderFadeThrough(const QColor& color, int n, Transitio
     for (int i = 0; i < n; ++i) {
         QPainter& painter = canvas.painter();
         painter.setOpacity(1.0);
-        painter.fillRect(canvas.rect(), color);
+        // A see-through canvas replaces its pixels: the picture is then mixed into the colour.
+        if (m_seeThrough)
+            painter.drawImage(0, 0, colourWhereDrawn(canvas.rect().size(), m_oldPicture(), m_newPicture(), color));
+        else
+            painter.fillRect(canvas.rect(), color);
         painter.setOpacity(std::abs(double(half - i) / half));
         painter.drawImage(0, 0, i < half ? m_oldPicture() : m_newPicture());
         canvas.markPainted(canvas.rect());

@@ -109,6 +109,8 @@ private slots:
     void captionAnimationFrames();
     void captionAnimationKeepsSeeThroughBox_data();
     void captionAnimationKeepsSeeThroughBox();
+    void captionFadeThroughColourTouchesOnlyTheText_data();
+    void captionFadeThroughColourTouchesOnlyTheText();
     void captionAnimationLeavesThePictureAlone_data();
     void captionAnimationLeavesThePictureAlone();
     void motionProgress();
@@ -425,6 +427,53 @@ void TestFrameRenderer::captionAnimationKeepsSeeThroughBox()
     }
     QImage captioned = slide->renderImage(kWidth, kHeight, true, false, false);
     QVERIFY(samePixels(recorder.frames[captionFrames], captioned));
+}
+
+void TestFrameRenderer::captionFadeThroughColourTouchesOnlyTheText_data()
+{
+    QTest::addColumn<int>("animation");
+    QTest::addColumn<QColor>("through");
+    QTest::newRow("through black") << int(TransitionFadeToBlack) << QColor(Qt::black);
+    QTest::newRow("through white") << int(TransitionFadeToWhite) << QColor(Qt::white);
+}
+
+// A caption without a box: around the letters every frame of the fade is the slide itself,
+// and half way the letters are the colour faded through.
+void TestFrameRenderer::captionFadeThroughColourTouchesOnlyTheText()
+{
+    QFETCH(int, animation);
+    QFETCH(QColor, through);
+    const QSize size(320, 180); // letters large enough to have pixels they cover whole
+    const auto show = project();
+    ProjectItemColor* slide = addColor(*show, 3000, 0);
+    SlideText caption = slide->text();
+    caption.text = QStringLiteral("Caption");
+    caption.text_color = QColor(255, 0, 255);
+    caption.bg_color = Qt::transparent;
+    caption.transition = animation;
+    slide->setText(caption);
+    Recorder recorder;
+    QVERIFY(renderProject(show.get(), slide, size.width(), size.height(), false, recorder.sink(), 10));
+    const int captionFrames = 10;
+    const QImage plain = slide->renderImage(size.width(), size.height(), false, false, false).convertToFormat(QImage::Format_RGB32);
+    const QImage captioned = recorder.frames[captionFrames].convertToFormat(QImage::Format_RGB32);
+    const QImage middle = recorder.frames[captionFrames / 2].convertToFormat(QImage::Format_RGB32);
+    int letters = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (captioned.pixel(x, y) == qRgb(255, 0, 255)) {
+                QCOMPARE(middle.pixel(x, y), through.rgb());
+                ++letters;
+            }
+            if (captioned.pixel(x, y) != plain.pixel(x, y))
+                continue;
+            for (int i = 0; i < captionFrames; ++i) {
+                if (recorder.frames[i].pixel(x, y) != plain.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("frame %1 touched %2,%3").arg(i).arg(x).arg(y)));
+            }
+        }
+    }
+    QVERIFY(letters > 0);
 }
 
 void TestFrameRenderer::captionAnimationLeavesThePictureAlone_data()

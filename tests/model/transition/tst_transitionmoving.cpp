@@ -34,9 +34,8 @@ class TestTransitionMoving : public QObject
     Q_OBJECT
 
 private slots:
-    void rotateOutEndsUprightAndWhole_data();
-    void rotateOutEndsUprightAndWhole();
-    void rotateInStartsAlmostWhole();
+    void rotateJoinsThePictures_data();
+    void rotateJoinsThePictures();
     void flipOverTipsOldThenNew();
     void flipOverUntiltedFrom181Frames();
     void stretchHorizontalWidensTheBand();
@@ -49,7 +48,7 @@ private slots:
     void firstFrameShowsTheOldPicture();
 };
 
-void TestTransitionMoving::rotateOutEndsUprightAndWhole_data()
+void TestTransitionMoving::rotateJoinsThePictures_data()
 {
     QTest::addColumn<int>("n");
     QTest::addColumn<QSize>("size");
@@ -61,31 +60,30 @@ void TestTransitionMoving::rotateOutEndsUprightAndWhole_data()
     QTest::newRow("46 at 640 x 360") << 46 << QSize(640, 360);
 }
 
-// The last frame is the new picture whole and upright; half way it is half size.
-void TestTransitionMoving::rotateOutEndsUprightAndWhole()
+// Both turns start on the old picture and end on the new one, whole and upright. Rotate out
+// grows the new picture to half size half way; rotate in is rotate out played backwards with
+// the pictures swapped.
+void TestTransitionMoving::rotateJoinsThePictures()
 {
     QFETCH(int, n);
     QFETCH(QSize, size);
-    TransitionSetup setup = solidSetup(8, n, size, Qt::black, Qt::white);
-    setup.keep = {(n - 1) / 2, n - 1};
-    const TransitionRecord record = recordTransition(setup);
-    QCOMPARE(record.indices.size(), n);
-    QVERIFY(isUniform(record.frames.value(n - 1), Qt::white));
-    const double half = double((n - 1) / 2) / (n - 1);
-    QVERIFY(qAbs(shareOf(record.frames.value((n - 1) / 2), white) - half * half) < 0.01);
-}
-
-// n = 61: frame 0 scales the old picture to 1952 x 1098 turned by 366 degrees.
-void TestTransitionMoving::rotateInStartsAlmostWhole()
-{
-    TransitionSetup setup = solidSetup(9, 61, QSize(1920, 1080), Qt::white, Qt::black);
-    setup.keep = {0};
-    const TransitionRecord record = recordTransition(setup);
-    QCOMPARE(record.indices.size(), 61);
-    const QImage first = record.frames.value(0);
-    QCOMPARE(first.pixel(960, 540), white);
-    QCOMPARE(first.pixel(1919, 0), black);
-    QVERIFY(shareOf(first, white) > 0.85);
+    const int middle = (n - 1) / 2;
+    TransitionSetup outward = solidSetup(8, n, size, Qt::black, Qt::white);
+    outward.keep = {0, 1, middle, n - 2, n - 1};
+    TransitionSetup inward = solidSetup(9, n, size, Qt::white, Qt::black);
+    inward.keep = {0, 1, n - 1 - middle, n - 2, n - 1};
+    const TransitionRecord out = recordTransition(outward);
+    const TransitionRecord in = recordTransition(inward);
+    QCOMPARE(out.indices.size(), n);
+    QCOMPARE(in.indices.size(), n);
+    QVERIFY(isUniform(out.frames.value(0), Qt::black));
+    QVERIFY(isUniform(out.frames.value(n - 1), Qt::white));
+    QVERIFY(isUniform(in.frames.value(0), Qt::white));
+    QVERIFY(isUniform(in.frames.value(n - 1), Qt::black));
+    const double half = double(middle) / (n - 1);
+    QVERIFY(qAbs(shareOf(out.frames.value(middle), white) - half * half) < 0.01);
+    for (int i : {1, middle, n - 2})
+        QVERIFY2(in.frames.value(n - 1 - i) == out.frames.value(i), qPrintable(QString::number(i)));
 }
 
 // n = 60: the old picture tips away to -87 degrees, frame 30 is edge-on (black), then the new
@@ -186,7 +184,7 @@ void TestTransitionMoving::pushFromTopLeftLeavesBlackCorners()
 void TestTransitionMoving::firstFrameShowsTheOldPicture_data()
 {
     QTest::addColumn<int>("type");
-    for (int type : {10, 17, 18, 19, 20, 21, 22, 23, 24, 25})
+    for (int type : {8, 9, 10, 17, 18, 19, 20, 21, 22, 23, 24, 25})
         QTest::addRow("type %d", type) << type;
 }
 
