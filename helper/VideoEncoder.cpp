@@ -278,12 +278,16 @@ void VideoEncoder::setCodecOptions(AVDictionary** options)
         break;
     case AV_CODEC_ID_VP8:
     case AV_CODEC_ID_VP9:
-        setThreads(c, options);
+        // One thread: libvpx's row threads spin while they wait for each other, which on
+        // busy cores makes them several times slower than one. At real-time speed 8 one
+        // thread outpaces the H.264 encoder on three, at a higher PSNR and SSIM.
+        c->thread_count = 1;
         c->bit_rate_tolerance = static_cast<int>(c->bit_rate);
         c->qmin = 0;
         c->qmax = 50;
         av_dict_set(options, "pass", "1", 0);
-        av_dict_set(options, "speed", "6", 0);
+        av_dict_set(options, "deadline", "realtime", 0);
+        av_dict_set(options, "speed", "8", 0);
         av_dict_set(options, "tile-columns", "6", 0);
         av_dict_set(options, "crf", "20", 0);
         break;
