@@ -131,8 +131,7 @@ QString EncodeUtil::buildAudioStream(const QStringList& wavFiles, const QString&
         source = absolute(folder + QStringLiteral("/audio.wav"));
         removeFile(source);
         // Skipped music is joined too, so that the cut still finds the show's length.
-        const qint64 skippedMs = offset < 0 ? -qint64(offset) * 1000 : 0;
-        if (!concatFiles(usable, source, std::min(lengthMs, LLONG_MAX - skippedMs) + skippedMs))
+        if (!concatFiles(usable, source, musicNeededMs(lengthMs, offset)))
             return result;
     }
     const QString uncut = absolute(folder + QStringLiteral("/video/audio_no_fade.wav"));
@@ -168,7 +167,7 @@ QString EncodeUtil::applyDelayAndFades(const QString& file, qint64 lengthMs, int
     return executeUtility(filterArguments(file, filter, lengthMs, output), output) ? output : file;
 }
 
-bool EncodeUtil::convertToWav(const QString& source, const QString& wavFile) const
+bool EncodeUtil::convertToWav(const QString& source, const QString& wavFile, qint64 mostMs) const
 {
     static const QRegularExpression converted(QStringLiteral("\\.(m4a|wma)$"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -176,7 +175,7 @@ bool EncodeUtil::convertToWav(const QString& source, const QString& wavFile) con
     if (!QFileInfo(source).isFile())
         return false;
     if (!source.contains(converted))
-        return ffmpegTranscode(source, wavFile);
+        return ffmpegTranscode(source, wavFile, mostMs);
     // Joined tracks must share one format: the converter keeps the source's rate, so
     // anything but 44.1 kHz stereo goes through a WAV of its own, then ffmpeg makes it so.
     const AudioFileInfo info(source, m_stop);
@@ -184,12 +183,12 @@ bool EncodeUtil::convertToWav(const QString& source, const QString& wavFile) con
         return runConverter(source, wavFile);
     const QString decoded = QStringLiteral("%1/%2.wav")
                                 .arg(QFileInfo(wavFile).absolutePath(), createUniqueToken());
-    return runConverter(source, decoded) && ffmpegTranscode(decoded, wavFile);
+    return runConverter(source, decoded) && ffmpegTranscode(decoded, wavFile, mostMs);
 }
 
-bool EncodeUtil::ffmpegTranscode(const QString& source, const QString& wavFile) const
+bool EncodeUtil::ffmpegTranscode(const QString& source, const QString& wavFile, qint64 mostMs) const
 {
-    return executeUtility(transcodeArguments(source, wavFile), wavFile);
+    return executeUtility(transcodeArguments(source, wavFile, mostMs), wavFile);
 }
 
 bool EncodeUtil::runConverter(const QString& source, const QString& wavFile) const
@@ -223,6 +222,12 @@ QString EncodeUtil::lengthText(qint64 lengthMs)
     if (ms == 0)
         return seconds;
     return QStringLiteral("%1.%2").arg(seconds).arg(ms, 3, 10, QLatin1Char('0'));
+}
+
+qint64 EncodeUtil::musicNeededMs(qint64 lengthMs, int offset)
+{
+    const qint64 skippedMs = offset < 0 ? -qint64(offset) * 1000 : 0;
+    return std::min(lengthMs, LLONG_MAX - skippedMs) + skippedMs;
 }
 
 QString EncodeUtil::delayAndFadeFilter(qint64 lengthSeconds, int fade, int offset)
@@ -308,11 +313,14 @@ QStringList EncodeUtil::filterArguments(const QString& file, const QString& filt
             QStringLiteral("-y"),  absolute(outputFile)};
 }
 
-QStringList EncodeUtil::transcodeArguments(const QString& source, const QString& wavFile)
+QStringList EncodeUtil::transcodeArguments(const QString& source, const QString& wavFile,
+                                           qint64 mostMs)
 {
-    return {QStringLiteral("-i"),  absolute(source),         QStringLiteral("-ac"),
-            QStringLiteral("2"),   QStringLiteral("-ar"),    QStringLiteral("44100"),
-            absolute(wavFile)};
+    QStringList arguments{QStringLiteral("-i"), absolute(source),      QStringLiteral("-ac"),
+                          QStringLiteral("2"),  QStringLiteral("-ar"), QStringLiteral("44100")};
+    if (mostMs >= 0)
+        arguments << QStringLiteral("-t") << lengthText(mostMs);
+    return arguments << absolute(wavFile);
 }
 
 QStringList EncodeUtil::converterArguments(const QString& source, const QString& wavFile)

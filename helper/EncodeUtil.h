@@ -16,6 +16,9 @@ public:
     // ffmpeg and the converter are found by ToolPaths.
     explicit EncodeUtil(const QString& workFolder);
 
+    // A conversion's length limit that keeps the whole track.
+    static constexpr qint64 kWholeTrack = -1;
+
     // Every run ends at once, without its output, once stop says so.
     void setStopCheck(const ToolRun::StopCheck& stop) { m_stop = stop; }
 
@@ -37,14 +40,19 @@ public:
     // The file delayed by a positive offset and faded in and out, or the file itself.
     QString applyDelayAndFades(const QString& file, qint64 lengthMs, int fade, int offset,
                                const QString& folder) const;
-    // False at once for anything but a regular file.
-    bool convertToWav(const QString& source, const QString& wavFile) const;
-    bool ffmpegTranscode(const QString& source, const QString& wavFile) const;
+    // False at once for anything but a regular file. ffmpeg stops after mostMs of sound;
+    // the converter always decodes the whole file.
+    bool convertToWav(const QString& source, const QString& wavFile,
+                      qint64 mostMs = kWholeTrack) const;
+    bool ffmpegTranscode(const QString& source, const QString& wavFile,
+                         qint64 mostMs = kWholeTrack) const;
     bool runConverter(const QString& source, const QString& wavFile) const;
 
     static void audioCodecArgs(QStringList& arguments, const QString& outputFile);
     // Whole seconds, then "." and three digits of milliseconds when there are any.
     static QString lengthText(qint64 lengthMs);
+    // The music a sound track of lengthMs uses: with the part an offset below 0 skips.
+    static qint64 musicNeededMs(qint64 lengthMs, int offset);
     // Empty when there is neither a delay nor a fade.
     static QString delayAndFadeFilter(qint64 lengthSeconds, int fade, int offset);
     // Text of an ffmpeg concat list written in listFolder; paths that cannot be
@@ -62,7 +70,8 @@ public:
     // The delayed and faded sound, no longer than lengthMs.
     static QStringList filterArguments(const QString& file, const QString& filter,
                                        qint64 lengthMs, const QString& outputFile);
-    static QStringList transcodeArguments(const QString& source, const QString& wavFile);
+    static QStringList transcodeArguments(const QString& source, const QString& wavFile,
+                                          qint64 mostMs = kWholeTrack);
     static QStringList converterArguments(const QString& source, const QString& wavFile);
 
 private:

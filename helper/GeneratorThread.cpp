@@ -163,16 +163,24 @@ QString GeneratorThread::outputProblem() const
 
 std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> GeneratorThread::startSoundTrack()
 {
-    QList<AudioTrack> tracks = m_project->audio_files;
-    for (AudioTrack& track : tracks) {
+    // Only the music the show plays is converted: the tracks in order, the last one cut,
+    // until they cover the show's length.
+    const qint64 neededMs = EncodeUtil::musicNeededMs(m_project->loopedDuration(), m_project->audio_offset);
+    qint64 convertedMs = 0;
+    QList<AudioTrack> tracks;
+    for (AudioTrack track : qAsConst(m_project->audio_files)) {
+        if (convertedMs >= neededMs)
+            break;
         if (!track.wavFileName.isEmpty() && !QFileInfo::exists(track.wavFileName))
             track.wavFileName.clear();
         if (track.wavFileName.isEmpty())
-            track.wavFileName = convertTrackToWav(track.fileName);
+            track.wavFileName = convertTrackToWav(track.fileName, neededMs - convertedMs);
         if (track.wavFileName.isEmpty()) {
             m_notices << QStringLiteral("The music file %1 is left out: %2")
                              .arg(track.fileName, musicProblem(track.fileName));
         }
+        convertedMs += MediaFile::durationMs(track.wavFileName);
+        tracks << track;
     }
     std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> thread(
         new PrepareAudioThread(m_project, tracks, m_workFolder,
@@ -273,7 +281,7 @@ void GeneratorThread::feedEncoder()
     });
 }
 
-QString GeneratorThread::convertTrackToWav(const QString& source)
+QString GeneratorThread::convertTrackToWav(const QString& source, qint64 mostMs)
 {
     Application* app = Application::instance();
     const QString folder = app->cacheFolder() + QStringLiteral("/WavTempDir");
@@ -285,7 +293,7 @@ QString GeneratorThread::convertTrackToWav(const QString& source)
             break;
     }
     path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    return tools().convertToWav(source, path) ? path : QString();
+    return tools().convertToWav(source, path, mostMs) ? path : QString();
 }
 
 bool GeneratorThread::stopRequested()

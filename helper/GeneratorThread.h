@@ -45,8 +45,9 @@ public:
     bool waitWhilePaused();
     // The encoder's side of the queue, until the renderer is finished and the queue empty.
     void feedEncoder();
-    // A new WAV copy of a music file in the cache folder; empty when it cannot be made.
-    QString convertTrackToWav(const QString& source);
+    // A new WAV copy of a music file, no longer than mostMs, in the cache folder; empty
+    // when it cannot be made.
+    QString convertTrackToWav(const QString& source, qint64 mostMs = EncodeUtil::kWholeTrack);
 
     // Why no video was made, in one line; empty after a video was written.
     QString errorString() const;

@@ -15,6 +15,22 @@ const AVOutputFormat* formatOf(const QString& suffix)
     return av_guess_format(nullptr, QFile::encodeName(QStringLiteral("x.") + suffix).constData(), nullptr);
 }
 
+// The file opened as media with its streams read; null when it is no media file.
+AvInputPtr openMedia(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    AVFormatContext* opened = nullptr;
+    // The prefix keeps any name a local path.
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    if (avformat_open_input(&opened, url.constData(), nullptr, nullptr) < 0)
+        return nullptr;
+    AvInputPtr format(opened);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        return nullptr;
+    return format;
+}
+
 } // namespace
 
 namespace MediaFile {
@@ -36,15 +52,16 @@ bool takesVideoOf(const QString& path, const QString& format)
 
 bool hasStreams(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
-    AVFormatContext* opened = nullptr;
-    // The prefix keeps any name a local path.
-    const QByteArray url = "file:" + QFile::encodeName(path);
-    if (avformat_open_input(&opened, url.constData(), nullptr, nullptr) < 0)
-        return false;
-    const AvInputPtr format(opened);
-    return avformat_find_stream_info(format.get(), nullptr) >= 0 && format->nb_streams > 0;
+    const AvInputPtr format = openMedia(path);
+    return format && format->nb_streams > 0;
+}
+
+qint64 durationMs(const QString& path)
+{
+    const AvInputPtr format = openMedia(path);
+    if (!format || format->duration == AV_NOPTS_VALUE || format->duration < 0)
+        return 0;
+    return format->duration / (AV_TIME_BASE / 1000);
 }
 
 } // namespace MediaFile

@@ -12,5 +12,7 @@ bool isWritableFormat(const QString& path);
 bool takesVideoOf(const QString& path, const QString& format);
 // True when the file opens as media and holds at least one stream: it was written whole.
 bool hasStreams(const QString& path);
+// The file's length in milliseconds; 0 when it does not open as media or tells none.
+qint64 durationMs(const QString& path);
 
 } // namespace MediaFile

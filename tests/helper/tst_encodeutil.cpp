@@ -188,6 +188,9 @@ void TestEncodeUtil::arguments_data()
     QTest::newRow("transcode") << EncodeUtil::transcodeArguments("/m/it's.mp3", "/c/file_0.wav")
                                << QStringList{"-i", "/m/it's.mp3", "-ac", "2", "-ar", "44100",
                                               "/c/file_0.wav"};
+    QTest::newRow("transcode, at most") << EncodeUtil::transcodeArguments("/m/a.mp3", "/c/file_0.wav", 3250)
+                                        << QStringList{"-i", "/m/a.mp3", "-ac", "2", "-ar", "44100",
+                                                       "-t", "3.250", "/c/file_0.wav"};
     QTest::newRow("converter") << EncodeUtil::converterArguments("/m/a b.m4a", "/c/file_0.wav")
                                << QStringList{"/m/a b.m4a", "/c/file_0.wav"};
     QTest::newRow("probe") << AudioFileInfo::probeArguments("/m/\"a\" $(b).mp3")

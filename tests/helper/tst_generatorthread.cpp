@@ -62,6 +62,8 @@ private slots:
     void pause_data();
     void pause();
     void tracksConvertedToNewWavFiles();
+    void onlyPlayedMusicConverted_data();
+    void onlyPlayedMusicConverted();
     void noRender_data();
     void noRender();
     void cancelAfterTheLastFrame();
@@ -158,6 +160,51 @@ void TestGeneratorThread::tracksConvertedToNewWavFiles()
     QCOMPARE(SoundFixture::probe(folder + "file_1.wav").channels, 2);
     QVERIFY(job.convertTrackToWav(m_root.filePath("missing.mp3")).isEmpty());
     QVERIFY(!QFileInfo::exists(folder + "file_2.wav"));
+}
+
+void TestGeneratorThread::onlyPlayedMusicConverted_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QList<double>>("converted"); // seconds of each WAV copy made
+    QTest::newRow("1 s show") << 0 << QList<double>{0.6, 0.4};
+    QTest::newRow("1 s skipped") << -1 << QList<double>{0.6, 1.4};
+    QTest::newRow("delayed by 1 s") << 1 << QList<double>{0.6, 0.4};
+}
+
+// A show of 1 s over tracks of 0.6 s, 2 s, a missing file and 2 s: the tracks are converted
+// in order until they cover the music played, the last one cut; later ones are not touched.
+void TestGeneratorThread::onlyPlayedMusicConverted()
+{
+    QFETCH(int, offset);
+    QFETCH(QList<double>, converted);
+    const QString shortTone = m_root.filePath("short.wav");
+    const QString longTone = m_root.filePath("long.wav");
+    QVERIFY(SoundFixture::makeTone(shortTone, 0.6));
+    QVERIFY(SoundFixture::makeTone(longTone, 2));
+    QJsonArray files;
+    for (const QString& file : {shortTone, longTone, m_root.filePath("missing.mp3"), longTone})
+        files.append(QJsonObject{{"file_name", file}});
+    const QString output = m_root.filePath("music.mp4");
+    const QJsonObject document{
+        {"resolution", "32x24"}, {"fps", 10}, {"format", "mp4"}, {"file_name", output},
+        {"audio", QJsonObject{{"offset", offset}, {"files", files}}},
+        {"images", QJsonArray{QJsonObject{{"type", "colored"}, {"time_ms", 1000}, {"transition", 0}}}}};
+    std::unique_ptr<ProjectFile> project(ProjectFile::fromJson(document));
+    QVERIFY(project);
+    const QString folder = Application::instance()->cacheFolder() + "/WavTempDir/";
+    QDir(folder).removeRecursively();
+
+    FakeProgress progress;
+    GeneratorThread job(&progress);
+    job.run(project.get());
+    QCOMPARE(job.errorString(), QString());
+    QCOMPARE(job.notices(), QStringList());
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), converted.size());
+    for (int i = 0; i < converted.size(); ++i) {
+        const double seconds = SoundFixture::probe(folder + QStringLiteral("file_%1.wav").arg(i)).duration;
+        QVERIFY2(qAbs(seconds - converted[i]) < 0.01, qPrintable(QString::number(seconds)));
+    }
+    QVERIFY(qAbs(SoundFixture::probe(output).duration - 1) < 0.1);
 }
 
 void TestGeneratorThread::noRender_data()
