@@ -115,7 +115,9 @@ private:
     bool takesTransitionTime(ProjectItem* slide) const;
     bool hasTransition(ProjectItem* slide, int index) const;
     static bool hasCaptionAnimation(const ProjectItem* slide);
-    int captionFrames(const ProjectItem* slide) const;
+    // Frames of the slide's caption animation when it starts on `frame` and the slide ends
+    // before `endFrame`.
+    int captionFrames(const ProjectItem* slide, qint64 frame, qint64 endFrame) const;
     // Where the slide ends in the project: its start, its transition and its shown time.
     qint64 endTime(ProjectItem* slide) const;
     // The slide's picture without caption at that motion progress.
@@ -123,7 +125,7 @@ private:
     // The last frame of the slide before `index`, with its caption: a transition's old picture.
     QImage previousPicture(int index) const;
     void playTransition(ProjectItem* slide, const QImage& previous);
-    void playCaptionAnimation(ProjectItem* slide, CaptionPainter& caption);
+    void playCaptionAnimation(ProjectItem* slide, int frames, CaptionPainter& caption);
     void playMotion(ProjectItem* slide, qint64 endFrame, CaptionPainter& caption);
     // Hands the frame to the sink and moves time and progress on; the sink's answer.
     bool emitFrame(const QImage& frame);
@@ -214,12 +216,13 @@ bool ProjectRun::renderSlide(ProjectItem* slide)
     // The next slide starts on the frame nearest its time, whatever this one's frames
     // rounded to; a slide whose transition is left out shows its own picture in that time.
     m_time_ms = endTime(slide);
+    const qint64 endFrame = frameAt(m_time_ms, m_fps);
     CaptionPainter caption(text);
     if (captionAnimation)
-        playCaptionAnimation(slide, caption);
+        playCaptionAnimation(slide, captionFrames(slide, m_frame, endFrame), caption);
     if (!m_goOn)
         return false;
-    playMotion(slide, frameAt(m_time_ms, m_fps), caption);
+    playMotion(slide, endFrame, caption);
     releaseCaches(slide);
     return m_goOn;
 }
@@ -242,12 +245,14 @@ bool ProjectRun::hasCaptionAnimation(const ProjectItem* slide)
     return !text.text.isEmpty() && text.transition != TransitionNone;
 }
 
-int ProjectRun::captionFrames(const ProjectItem* slide) const
+int ProjectRun::captionFrames(const ProjectItem* slide, qint64 frame, qint64 endFrame) const
 {
+    // The animation ends in time for one frame of the whole caption before the slide's end,
+    // so a slide no longer than its animation still ends on its planned frame.
+    const qint64 room = std::max<qint64>(endFrame - frame - 1, 0);
+    const int frames = int(std::min<qint64>(frameCount(slide->textAnimationDuration(), m_fps), room));
     const QRect rect = slide->text().textRect(m_width, m_height);
-    return TransitionRenderer::framesDrawn(slide->text().transition,
-                                           frameCount(slide->textAnimationDuration(), m_fps),
-                                           rect.width(), rect.height());
+    return TransitionRenderer::framesDrawn(slide->text().transition, frames, rect.width(), rect.height());
 }
 
 qint64 ProjectRun::endTime(ProjectItem* slide) const
@@ -267,9 +272,9 @@ qint64 ProjectRun::countFrames(ProjectItem* slide)
             frames += TransitionRenderer::framesDrawn(
                 type, frameCount(m_project.transition_time_ms, m_fps), m_width, m_height);
         }
-        if (hasCaptionAnimation(slide))
-            frames += captionFrames(slide);
         m_time_ms = endTime(slide);
+        if (hasCaptionAnimation(slide))
+            frames += captionFrames(slide, frames, frameAt(m_time_ms, m_fps));
         // At least one motion frame, then up to the slide's end.
         frames = std::max(frames + 1, frameAt(m_time_ms, m_fps));
     }
@@ -316,7 +321,7 @@ void ProjectRun::playTransition(ProjectItem* slide, const QImage& previous)
         });
 }
 
-void ProjectRun::playCaptionAnimation(ProjectItem* slide, CaptionPainter& caption)
+void ProjectRun::playCaptionAnimation(ProjectItem* slide, int frames, CaptionPainter& caption)
 {
     // The effect runs on the caption alone; each of its frames lies over that frame's
     // picture, so the picture under the caption keeps moving as the slide's own.
@@ -327,8 +332,7 @@ void ProjectRun::playCaptionAnimation(ProjectItem* slide, CaptionPainter& captio
     engine.setIncremental(m_motion == MotionNone);
     engine.setSeeThrough(true);
     engine.render(
-        slide->text().transition, frameCount(slide->textAnimationDuration(), m_fps),
-        [] { return QImage(); }, [shown] { return shown; },
+        slide->text().transition, frames, [] { return QImage(); }, [shown] { return shown; },
         [&, this](const QImage& effect, int, int) {
             QImage frame = picture(slide, m_motion, m_progress);
             drawAt(frame, rect.topLeft(), effect);

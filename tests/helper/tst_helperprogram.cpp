@@ -24,9 +24,9 @@ extern "C" {
 namespace {
 
 constexpr int kFps = 10;
-// Of the default request (2 s): 10 colour frames, 5 transition frames, 5 caption frames
-// and the motion frame that always follows a caption animation.
-constexpr int kFrames = 21;
+// Of the default request (2 s): 10 colour frames, 5 transition frames, 4 caption frames
+// and the motion frame with the caption whole that always follows a caption animation.
+constexpr int kFrames = 20;
 
 QJsonObject colourSlide(int time_ms, int transition = 0)
 {
@@ -246,7 +246,7 @@ void TestHelperProgram::videoWithoutMusic()
     QVERIFY(onlyProgressLines(lines));
     QCOMPARE(HelperProcess::totalOf(lines.first()), qint64(kFrames));
     QCOMPARE(lines.size(), kFrames);
-    QVERIFY(lines.last().startsWith("value: 21, total: 21, remtime:"));
+    QVERIFY(lines.last().startsWith(QStringLiteral("value: %1, total: %1, remtime:").arg(kFrames).toUtf8()));
 
     const VideoProbe video = VideoProbe::read(m_output);
     QVERIFY(video.ok);
@@ -326,9 +326,9 @@ void TestHelperProgram::captionLongerThanItsSlide()
     QByteArrayList lines;
     QCOMPARE(HelperProcess::run(arguments(request(document)), &lines), 0);
     QVERIFY(onlyProgressLines(lines));
-    // 10 frames, 5 caption frames and the motion frame after them.
-    QCOMPARE(HelperProcess::totalOf(lines.first()), qint64(16));
-    QCOMPARE(lines.size(), 16);
+    // 10 frames, then 4 caption frames and the motion frame after them in the 500 ms.
+    QCOMPARE(HelperProcess::totalOf(lines.first()), qint64(15));
+    QCOMPARE(lines.size(), 15);
     const double sound = streamDuration(m_output, "a");
     QVERIFY2(qAbs(sound - 1.5) < 0.05, qPrintable(QString::number(sound)));
     QCOMPARE(VideoProbe::read(m_output).frames.size(), lines.size());

@@ -98,6 +98,8 @@ private slots:
     void frameCounts();
     void slidesStartOnTheirTime_data();
     void slidesStartOnTheirTime();
+    void slidesWithCaptionAnimationsStartOnTheirTime_data();
+    void slidesWithCaptionAnimationsStartOnTheirTime();
     void transitionStartsFromTheLastFrame();
     void refusedFirstFrame_data();
     void refusedFirstFrame();
@@ -253,6 +255,46 @@ void TestFrameRenderer::slidesStartOnTheirTime()
         QVERIFY2(samePixels(recorder.frames[start + fps], own), qPrintable(QString::number(k)));
         QVERIFY2(samePixels(recorder.frames[start], recorder.frames[start - 1]),
                  qPrintable(QString::number(k)));
+    }
+}
+
+void TestFrameRenderer::slidesWithCaptionAnimationsStartOnTheirTime_data()
+{
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<int>("slideTime");
+    QTest::addColumn<int>("shownTime"); // the slide lasts until its animation ended
+    QTest::newRow("30 fps, 500 ms") << 30 << 500 << 500;
+    QTest::newRow("25 fps, 300 ms") << 25 << 300 << 500;
+    QTest::newRow("30 fps, 1600 ms") << 30 << 1600 << 1600;
+}
+
+// Ten slides no longer than their crossfaded captions: slide k starts on the frame nearest to
+// k times its shown time, and its last frame shows its caption whole.
+void TestFrameRenderer::slidesWithCaptionAnimationsStartOnTheirTime()
+{
+    QFETCH(int, fps);
+    QFETCH(int, slideTime);
+    QFETCH(int, shownTime);
+    const auto show = project(1000, false);
+    QVector<ProjectItemColor*> slides;
+    for (int k = 0; k < 10; ++k) {
+        slides << addColor(*show, slideTime, 0);
+        slides.last()->setBgIndex(k % 2 ? 4 : 1);
+        setCaption(slides.last(), QStringLiteral("Caption"), TransitionCrossfade);
+    }
+    QCOMPARE(show->totalDuration(), qint64(10 * shownTime));
+    Recorder recorder;
+    QVERIFY(renderProject(show.get(), nullptr, kWidth, kHeight, false, recorder.sink(), fps));
+    const auto frameAt = [fps](qint64 ms) { return int(qRound64(ms * fps / 1000.0)); };
+    QCOMPARE(recorder.frames.size(), frameAt(show->totalDuration()));
+    QCOMPARE(FrameRenderer::frameTotal(show.get(), kWidth, kHeight, fps), qint64(recorder.frames.size()));
+    for (int k = 0; k < slides.size(); ++k) {
+        const int start = frameAt(k * shownTime);
+        const int end = frameAt((k + 1) * shownTime);
+        const QImage plain = slides[k]->renderImage(kWidth, kHeight, false, false, false);
+        const QImage whole = slides[k]->renderImage(kWidth, kHeight, true, false, false);
+        QVERIFY2(samePixels(recorder.frames[start], plain), qPrintable(QString::number(k)));
+        QVERIFY2(samePixels(recorder.frames[end - 1], whole), qPrintable(QString::number(k)));
     }
 }
 
@@ -572,7 +614,8 @@ void TestFrameRenderer::negativeTimeHoldsProgress()
     setCaption(slide, QStringLiteral("Caption"), 27);
     Recorder recorder;
     QVERIFY(renderProject(show.get(), slide, kWidth, kHeight, false, recorder.sink(), 16));
-    QCOMPARE(recorder.frames.size(), 8 + 1);
+    // The slide lasts as long as its animation: 7 caption frames and one of the whole caption.
+    QCOMPARE(recorder.frames.size(), 7 + 1);
     QImage expected = slide->renderMotion(MotionPanLeft, kWidth, kHeight, false, false, 0);
     slide->drawText(expected);
     QCOMPARE(recorder.frames.last(), expected);
@@ -589,9 +632,9 @@ void TestFrameRenderer::negativeTimesBeforeSlide()
     QCOMPARE(recorder.frames.size(), 10);
     Recorder whole;
     QVERIFY(renderProject(show.get(), nullptr, kWidth, kHeight, false, whole.sink(), 10));
-    // The title slide lasts as long as its caption animation (500 ms): 5 caption frames and
-    // one motion frame; the slide after it ends at 1500 ms.
-    QCOMPARE(whole.frames.size(), 5 + 1 + 9);
+    // The title slide lasts as long as its caption animation (500 ms): 4 caption frames and
+    // one of the whole caption; the slide after it ends at 1500 ms.
+    QCOMPARE(whole.frames.size(), 4 + 1 + 10);
 }
 
 void TestFrameRenderer::frameTotal_data()
@@ -639,14 +682,13 @@ void TestFrameRenderer::captionLongerThanItsSlide()
     QCOMPARE(show->totalDuration(), qint64(500));
     Recorder recorder;
     QVERIFY(renderProject(show.get(), nullptr, kWidth, kHeight, false, recorder.sink(), 10));
-    // 5 caption frames, all within the show's 500 ms, then the motion frame that always
+    // The show's 500 ms hold 5 frames: 4 caption frames, then the motion frame that always
     // follows, with the caption whole.
-    QCOMPARE(recorder.frames.size(), 5 + 1);
-    QCOMPARE(FrameRenderer::frameTotal(show.get(), kWidth, kHeight, 10), qint64(6));
-    QVERIFY(recorder.times[4] < show->totalDuration() * 10000);
+    QCOMPARE(recorder.frames.size(), 4 + 1);
+    QCOMPARE(FrameRenderer::frameTotal(show.get(), kWidth, kHeight, 10), qint64(5));
     const QImage whole = slide->renderImage(kWidth, kHeight, true, false, false);
-    QVERIFY(!samePixels(recorder.frames[4], whole));
-    QVERIFY(samePixels(recorder.frames[5], whole));
+    QVERIFY(!samePixels(recorder.frames[3], whole));
+    QVERIFY(samePixels(recorder.frames[4], whole));
 }
 
 void TestFrameRenderer::pickRules()
