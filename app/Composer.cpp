@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 
 const QString kError = QStringLiteral("ERR_GENERATOR");
@@ -16,6 +18,25 @@ constexpr int kKillDelayMs = 300;
 constexpr int kStartWaitMs = 30000;
 // How long the end of a killed helper is waited for.
 constexpr int kEndWaitMs = 5000;
+
+// The failure code, then what is known of the reason, a line each.
+QString failure(QStringList reason)
+{
+    reason.prepend(kError);
+    return reason.join(QLatin1Char('\n'));
+}
+
+// How a helper that ended without its video ended, when that tells more than its own lines.
+QString endText(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    if (exitStatus == QProcess::CrashExit)
+        return QStringLiteral("ty_helper прервал работу: сигнал %1 (%2).")
+            .arg(exitCode)
+            .arg(QString::fromLocal8Bit(strsignal(exitCode)));
+    if (exitCode != 0)
+        return QStringLiteral("ty_helper завершился с кодом %1.").arg(exitCode);
+    return QString();
+}
 
 } // namespace
 
@@ -160,10 +181,15 @@ void Composer::onFinished(int exitCode, QProcess::ExitStatus exitStatus)
     // The helper also ends with 0 when its render failed: an output file left as it was
     // before the run is no result.
     const FileStamp output = FileStamp::of(m_outputFile);
-    if (exitStatus == QProcess::NormalExit && exitCode == 0 && output.exists && !(output == m_outputBefore))
+    if (exitStatus == QProcess::NormalExit && exitCode == 0 && output.exists && !(output == m_outputBefore)) {
         emit finished(m_outputFile);
-    else
-        emit failed(kError);
+        return;
+    }
+    QStringList reason = m_progress.otherLines();
+    const QString end = endText(exitCode, exitStatus);
+    if (!end.isEmpty())
+        reason.append(end);
+    emit failed(failure(reason));
 }
 
 void Composer::onStarted()
@@ -175,7 +201,7 @@ void Composer::onError(QProcess::ProcessError error)
 {
     // A helper that never started sends no end of its own.
     if (error == QProcess::FailedToStart)
-        emit failed(kError);
+        emit failed(failure({QStringLiteral("ty_helper не запускается: %1").arg(m_process->errorString())}));
 }
 
 void Composer::onReadRead()

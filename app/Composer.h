@@ -39,6 +39,9 @@ signals:
     void started();
     // The helper ended well and wrote the output file anew.
     void finished(QString file);
+    // "ERR_GENERATOR", then a line for each thing known of the reason: the helper's last
+    // lines besides its progress, and how it ended when it crashed, exited with a code or
+    // did not start.
     void failed(QString err);
     void canceled();
     void progress(int percent, qlonglong remainingMs);

@@ -9,12 +9,20 @@ namespace {
 
 // Output that never ends its line is dropped past this size.
 constexpr int kMaxPending = 64 * 1024;
+// Of the other lines, the last ones are kept, each cut to this length.
+constexpr int kKeptLines = 10;
+constexpr int kLongestKeptLine = 1000;
 
-std::optional<ProgressReader::Progress> parse(const QString& line)
+QRegularExpressionMatch matchProgress(const QString& line)
 {
     static const QRegularExpression pattern(
         QStringLiteral("\\s*value:\\s*(\\d*)\\s*,\\s*total:\\s*(\\d*)\\s*,\\s*remtime:\\s*(\\d*)\\s*"));
-    const QRegularExpressionMatch match = pattern.match(line);
+    return pattern.match(line);
+}
+
+std::optional<ProgressReader::Progress> parse(const QString& line)
+{
+    const QRegularExpressionMatch match = matchProgress(line);
     if (!match.hasMatch())
         return std::nullopt;
     const int value = match.captured(1).toInt();
@@ -39,10 +47,28 @@ std::optional<ProgressReader::Progress> ProgressReader::read(const QByteArray& p
     }
     const QString complete = QString::fromUtf8(m_pending.constData(), end);
     m_pending.remove(0, end + 1);
-    const QStringList lines = complete.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        if (!line->trimmed().isEmpty())
-            return parse(*line);
+    QString last;
+    for (const QString& line : complete.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        last = line;
+        if (!matchProgress(line).hasMatch())
+            keep(line.trimmed());
     }
-    return std::nullopt;
+    if (last.isEmpty())
+        return std::nullopt;
+    return parse(last);
+}
+
+void ProgressReader::clear()
+{
+    m_pending.clear();
+    m_otherLines.clear();
+}
+
+void ProgressReader::keep(const QString& line)
+{
+    m_otherLines.append(line.left(kLongestKeptLine));
+    if (m_otherLines.size() > kKeptLines)
+        m_otherLines.removeFirst();
 }

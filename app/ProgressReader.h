@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <optional>
 
 // Reads the render helper's progress lines, "value: <done>, total: <total>, remtime:<ms>",
 // from its output as the pieces come. Only complete lines count, and of each piece only
-// the last complete line; a line cut at the end of a piece waits for the rest.
+// the last complete line; a line cut at the end of a piece waits for the rest. The other
+// lines (what the helper tells of photos and music left out, and why it failed) are kept,
+// the last few of them.
 class ProgressReader
 {
 public:
@@ -19,9 +22,14 @@ public:
     // The progress of the last line this piece completes, when it is a progress line with
     // a total above 0.
     std::optional<Progress> read(const QByteArray& piece);
-    // Forgets an unfinished line.
-    void clear() { m_pending.clear(); }
+    // Forgets an unfinished line and the other lines.
+    void clear();
+    // The last lines that were no progress lines, trimmed, oldest first.
+    QStringList otherLines() const { return m_otherLines; }
 
 private:
+    void keep(const QString& line);
+
     QByteArray m_pending;
+    QStringList m_otherLines;
 };

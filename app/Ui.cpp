@@ -117,12 +117,15 @@ bool Ui::confirmOverwriteAllSlidesText()
 
 void Ui::showSlideshowCreationError(const QString& text)
 {
-    tell(29, text, 13);
+    tell(29, text.toHtmlEscaped(), 13);
 }
 
-void Ui::showAudioNotAddedMessage()
+void Ui::showAudioNotAddedMessage(const QStringList& notAdded)
 {
-    tell(43, interfaceText(44), 45);
+    QString body = interfaceText(44);
+    if (!notAdded.isEmpty())
+        body += QLatin1Char('\n') + missingFilesText(notAdded);
+    tell(43, body, 45);
 }
 
 void Ui::showNoImagesInFolderMessage()

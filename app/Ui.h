@@ -28,8 +28,10 @@ public:
     bool confirmOpenWithMissingFiles();
     bool confirmOverwriteAllSlidesText();
 
+    // The text is plain: the failure code and a line for each thing known of the reason.
     void showSlideshowCreationError(const QString& text);
-    void showAudioNotAddedMessage();
+    // Lists each file not added with its reason ("<file>: <why>").
+    void showAudioNotAddedMessage(const QStringList& notAdded);
     void showNoImagesInFolderMessage();
     void showMissingFilesMessage(const QStringList& files);
     // 1 for the open-folder button, 0 when closed otherwise.

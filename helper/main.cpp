@@ -57,6 +57,21 @@ int exitCodeOf(ProjectFile::LoadError error)
     return Rendered;
 }
 
+QString requestFailure(ProjectFile::LoadError error, const QString& requestPath)
+{
+    switch (error) {
+    case ProjectFile::LoadError::Unreadable:
+        return QStringLiteral("No video made: the request %1 cannot be read.").arg(requestPath);
+    case ProjectFile::LoadError::NotJson:
+        return QStringLiteral("No video made: the request %1 is not JSON.").arg(requestPath);
+    case ProjectFile::LoadError::NotProject:
+        return QStringLiteral("No video made: the request %1 holds no project.").arg(requestPath);
+    case ProjectFile::LoadError::None:
+        break;
+    }
+    return QString();
+}
+
 // Qt's own warnings (a damaged photo's decoder, a painter on a picture memory did not
 // suffice for) are left out: the photo's notice tells of it in one line.
 void onlyFatalMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -76,8 +91,10 @@ int render(const QString& requestPath, IProgress& progress)
 {
     ProjectFile::LoadError error = ProjectFile::LoadError::None;
     const std::unique_ptr<ProjectFile> project(ProjectFile::load(requestPath, &error));
-    if (!project)
+    if (!project) {
+        printLine(requestFailure(error, requestPath));
         return exitCodeOf(error);
+    }
     GeneratorThread job(&progress);
     job.run(project.get());
     // Standard output carries progress lines only: what was left out and the reason of a

@@ -47,10 +47,10 @@ QStringList audioDialog()
     return ui() ? ui()->chooseAudioFiles() : QStringList();
 }
 
-void tellAudioNotAdded()
+void tellAudioNotAdded(const QStringList& notAdded)
 {
     if (ui())
-        ui()->showAudioNotAddedMessage();
+        ui()->showAudioNotAddedMessage(notAdded);
 }
 
 } // namespace
@@ -86,12 +86,12 @@ QStringList chooseAudioFiles()
     return functions().chooseAudioFiles ? functions().chooseAudioFiles() : audioDialog();
 }
 
-void showAudioNotAddedMessage()
+void showAudioNotAddedMessage(const QStringList& notAdded)
 {
     if (functions().showAudioNotAddedMessage)
-        functions().showAudioNotAddedMessage();
+        functions().showAudioNotAddedMessage(notAdded);
     else
-        tellAudioNotAdded();
+        tellAudioNotAdded(notAdded);
 }
 
 } // namespace PageShell

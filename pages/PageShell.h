@@ -20,8 +20,8 @@ struct Functions
     std::function<QString(const QString& title, const QString& startFolder)> chooseFolder;
     // The music files chosen, or none when the dialog was cancelled.
     std::function<QStringList()> chooseAudioFiles;
-    // Tells that some of the chosen music files were not added.
-    std::function<void()> showAudioNotAddedMessage;
+    // Tells that some of the chosen music files were not added, a line "<file>: <why>" each.
+    std::function<void(const QStringList& notAdded)> showAudioNotAddedMessage;
 };
 
 // The functions in force; an empty one uses the real call.
@@ -32,6 +32,6 @@ bool openUrl(const QString& target);
 bool confirmClearHistory();
 QString chooseFolder(const QString& title, const QString& startFolder);
 QStringList chooseAudioFiles();
-void showAudioNotAddedMessage();
+void showAudioNotAddedMessage(const QStringList& notAdded);
 
 } // namespace PageShell

@@ -5,6 +5,7 @@
 #include "app/audio/WavConversion.h"
 #include "model/TimeText.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -14,18 +15,29 @@
 
 namespace {
 
-AudioTrack importOneFile(const QString& source, const QString& tempFolder)
+const QString kUnreadable = QStringLiteral("файл не читается");
+const QString kNoAudio = QStringLiteral("нет аудиофайлов");
+
+ImportedAudio importOneFile(const QString& source, const QString& tempFolder)
 {
     AudioTrack track;
     track.fileName = source;
     track.duration_ms = -1;
-    track.wavFileName = transcodeToWav(source, tempFolder);
+    QString failure;
+    track.wavFileName = transcodeToWav(source, tempFolder, QString(), &failure);
     if (track.wavFileName.isEmpty())
-        return track;
+        return {track, failure};
     const AudioProbe probe(track.wavFileName);
-    if (probe.isValid())
-        track.duration_ms = probe.durationMs();
+    if (!probe.isValid())
+        return {track, failure.isEmpty() ? probe.errorText() : failure};
+    track.duration_ms = probe.durationMs();
     return track;
+}
+
+// "<file>: <why>", as the not-all-added message lists it.
+QString notAddedLine(const QString& file, const QString& why)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), why);
 }
 
 QString convertOneFile(const QString& source, const QString& tempFolder)
@@ -97,7 +109,7 @@ void AudioFilesController::setDroppedFiles(const DroppedFiles& files)
     m_droppedFiles = files;
 }
 
-void AudioFilesController::setNotAllAddedMessage(const std::function<void()>& show)
+void AudioFilesController::setNotAllAddedMessage(const NotAllAddedMessage& show)
 {
     m_notAllAdded = show;
 }
@@ -156,13 +168,14 @@ bool AudioFilesController::dropUrls(const QMimeData* data, int row)
     if (!m_droppedFiles)
         return false;
     QStringList files;
-    bool itemWithoutAudio = false;
+    QStringList withoutAudio;
     for (const QUrl& url : data->urls()) {
         const QStringList found = m_droppedFiles(url);
-        itemWithoutAudio = itemWithoutAudio || found.isEmpty();
+        if (found.isEmpty())
+            withoutAudio << (url.isLocalFile() ? url.toLocalFile() : url.toDisplayString());
         files += found;
     }
-    return addFiles(files, row, itemWithoutAudio) > 0;
+    return addFiles(files, row, withoutAudio) > 0;
 }
 
 bool AudioFilesController::moveRow(const QMimeData* data, int row)
@@ -203,7 +216,7 @@ bool AudioFilesController::waitFor(const QFuture<T>& future, T* result)
     return true;
 }
 
-int AudioFilesController::importFiles(const QStringList& files, int row)
+int AudioFilesController::importFiles(const QStringList& files, int row, QStringList* notAdded)
 {
     if (m_busy)
         return 0;
@@ -216,11 +229,13 @@ int AudioFilesController::importFiles(const QStringList& files, int row)
     QList<AudioTrack> gathered;
     for (int i = 0; i < files.size(); ++i) {
         emit importProgressChanged((100 / files.size()) * i, 0);
-        AudioTrack track;
-        if (!waitFor(QtConcurrent::run(m_importWork, files.at(i), tempFolder), &track))
+        ImportedAudio imported;
+        if (!waitFor(QtConcurrent::run(m_importWork, files.at(i), tempFolder), &imported))
             break;
-        if (track.duration_ms >= 0)
-            gathered << track;
+        if (imported.track.duration_ms >= 0)
+            gathered << imported.track;
+        else if (notAdded)
+            *notAdded << notAddedLine(files.at(i), imported.failure.isEmpty() ? kUnreadable : imported.failure);
     }
     if (!self)
         return 0;
@@ -233,12 +248,15 @@ int AudioFilesController::importFiles(const QStringList& files, int row)
     return gathered.size();
 }
 
-int AudioFilesController::addFiles(const QStringList& files, int row, bool leftOut)
+int AudioFilesController::addFiles(const QStringList& files, int row, const QStringList& itemsWithoutAudio)
 {
     QPointer<AudioFilesController> self(this);
-    const int added = importFiles(files, row);
-    if (self && !m_canceled && (added < files.size() || leftOut) && m_notAllAdded)
-        m_notAllAdded();
+    QStringList notAdded;
+    for (const QString& item : itemsWithoutAudio)
+        notAdded << notAddedLine(item, kNoAudio);
+    const int added = importFiles(files, row, &notAdded);
+    if (self && !m_canceled && (added < files.size() || !itemsWithoutAudio.isEmpty()) && m_notAllAdded)
+        m_notAllAdded(notAdded);
     return added;
 }
 

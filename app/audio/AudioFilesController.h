@@ -16,6 +16,18 @@ class QEventLoop;
 QStringList audioFileExtensions();
 QStringList audioFileNameFilters();
 
+// One file's import: its track, dropped when its length is negative, and then why.
+struct ImportedAudio
+{
+    ImportedAudio(const AudioTrack& track = AudioTrack(), const QString& failure = QString())
+        : track(track), failure(failure)
+    {
+    }
+
+    AudioTrack track;
+    QString failure;
+};
+
 // The music tracks of the open project as a table: row number, name, length (or the
 // playing position), playing flag. Imports convert each file to WAV in a pool task while
 // the GUI thread keeps handling events; one import or preparation runs at a time.
@@ -25,7 +37,7 @@ class AudioFilesController : public QAbstractTableModel
 
 public:
     // The WAV file and length of one imported file; a negative length drops it.
-    using ImportWork = std::function<AudioTrack(const QString& source, const QString& tempFolder)>;
+    using ImportWork = std::function<ImportedAudio(const QString& source, const QString& tempFolder)>;
     // The WAV file made from a source, empty on failure.
     using ConvertWork = std::function<QString(const QString& source, const QString& tempFolder)>;
     // The audio files of one dropped item (a file, or the files of a folder).
@@ -42,8 +54,10 @@ public:
     void setImportWork(const ImportWork& work);
     void setConvertWork(const ConvertWork& work);
     void setDroppedFiles(const DroppedFiles& files);
-    // Shown when addFiles added fewer tracks than it was given.
-    void setNotAllAddedMessage(const std::function<void()>& show);
+    // Shown when addFiles added fewer tracks than it was given, with a line
+    // "<file>: <why>" for each file or dropped item not added.
+    using NotAllAddedMessage = std::function<void(const QStringList& notAdded)>;
+    void setNotAllAddedMessage(const NotAllAddedMessage& show);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,11 +66,12 @@ public:
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
 
-    // The number of tracks added at row (the end when negative).
-    int importFiles(const QStringList& files, int row);
-    // importFiles, then the not-all-added message when some were not added or, with leftOut,
-    // when the caller left something out; a cancelled import tells nothing.
-    int addFiles(const QStringList& files, int row, bool leftOut = false);
+    // The number of tracks added at row (the end when negative); notAdded, when given,
+    // receives a line for each file not added.
+    int importFiles(const QStringList& files, int row, QStringList* notAdded = nullptr);
+    // importFiles, then the not-all-added message when some were not added or when the
+    // caller left out items it found no music in; a cancelled import tells nothing.
+    int addFiles(const QStringList& files, int row, const QStringList& itemsWithoutAudio = QStringList());
     // Converts again the tracks whose WAV file is gone.
     void prepareWavFiles();
     void cancelImport();
@@ -117,5 +132,5 @@ private:
     ImportWork m_importWork;
     ConvertWork m_convertWork;
     DroppedFiles m_droppedFiles;
-    std::function<void()> m_notAllAdded;
+    NotAllAddedMessage m_notAllAdded;
 };

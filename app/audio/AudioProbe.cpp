@@ -32,6 +32,7 @@ struct AudioProbe::Private
     QString path;
     AvInputPtr format;
     bool valid = false;
+    QString error;
     AVCodecID codecId = AV_CODEC_ID_NONE;
 
     const AVStream* firstStream() const
@@ -45,6 +46,7 @@ AudioProbe::AudioProbe(const QString& path) : d(new Private)
     d->path = path;
     // A pipe or device could block the open for ever.
     if (!QFileInfo(path).isFile()) {
+        d->error = QFileInfo::exists(path) ? QStringLiteral("это не обычный файл") : QStringLiteral("файла нет");
         qCDebug(lcProbe) << "not a regular file:" << path;
         return;
     }
@@ -52,14 +54,16 @@ AudioProbe::AudioProbe(const QString& path) : d(new Private)
     AVFormatContext* opened = nullptr;
     const int result = avformat_open_input(&opened, path.toUtf8().constData(), nullptr, nullptr);
     if (result != 0) {
-        qCDebug(lcProbe) << path << avErrorText(result).c_str();
+        d->error = QStringLiteral("не открывается как звук: ") + QString::fromStdString(avErrorText(result));
+        qCDebug(lcProbe) << path << d->error;
         return;
     }
     d->format.reset(opened);
     const int info = avformat_find_stream_info(opened, nullptr);
     d->valid = info >= 0;
     if (!d->valid) {
-        qCDebug(lcProbe) << path << avErrorText(info).c_str();
+        d->error = QStringLiteral("не читается как звук: ") + QString::fromStdString(avErrorText(info));
+        qCDebug(lcProbe) << path << d->error;
         return;
     }
     if (const AVStream* stream = d->firstStream())
@@ -71,6 +75,11 @@ AudioProbe::~AudioProbe() = default;
 bool AudioProbe::isValid() const
 {
     return d->valid;
+}
+
+QString AudioProbe::errorText() const
+{
+    return d->error;
 }
 
 qint64 AudioProbe::durationMs() const

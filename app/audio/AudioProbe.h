@@ -16,6 +16,8 @@ public:
     AudioProbe& operator=(const AudioProbe&) = delete;
 
     bool isValid() const;
+    // Why it is not valid, empty when it is.
+    QString errorText() const;
     // 0 when not valid, when the file has no stream or no length is known.
     qint64 durationMs() const;
     // MP3, AAC and the WMA family; false when not valid.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSet>
 #include <QWaitCondition>
 
@@ -45,11 +46,16 @@ void removeWavFiles(const QString& folder)
         QFile::remove(dir.filePath(name));
 }
 
+QString wavFolderOf(const QString& tempFolder)
+{
+    return QDir::cleanPath(tempFolder + QStringLiteral("/WavTempDir"));
+}
+
 // Sets the folder up on the first call of a run; false when it cannot be made.
 bool setUpFolder(WavRun& run, const QString& tempFolder)
 {
     run.folderSet = true;
-    run.folder = QDir::cleanPath(tempFolder + QStringLiteral("/WavTempDir"));
+    run.folder = wavFolderOf(tempFolder);
     if (!QDir().mkpath(run.folder))
         return false;
     removeWavFiles(run.folder);
@@ -94,43 +100,78 @@ void endConversions(WavRun& run)
         run.idle.wait(&run.mutex);
 }
 
+// The last line a program wrote that is not blank.
+QString lastLine(const QByteArray& output)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    const QStringList lines = QString::fromLocal8Bit(output).split(lineEnd, Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        if (!line->trimmed().isEmpty())
+            return line->trimmed();
+    }
+    return QString();
+}
+
+// On failure, failure (when given) tells why.
 bool runTool(const QString& name, const QStringList& arguments, const QString& programFolder,
-             int generation)
+             int generation, QString* failure)
 {
     const QString folder =
         programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
     const QString program = ToolPaths::find(name, folder);
-    if (program.isEmpty())
+    if (program.isEmpty()) {
+        if (failure)
+            *failure = QStringLiteral("не найдена программа %1").arg(name);
         return false;
+    }
     const ToolRun::StopCheck runEnded = [generation] { return wavRun().generation != generation; };
-    return ToolRun::run(program, arguments, folder, ToolRun::NoLimit, nullptr, runEnded) == 0;
+    QByteArray errors;
+    if (ToolRun::run(program, arguments, folder, ToolRun::NoLimit, &errors, runEnded) == 0)
+        return true;
+    if (failure) {
+        const QString said = lastLine(errors);
+        *failure = QStringLiteral("%1 не смог его перекодировать").arg(name)
+            + (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+    }
+    return false;
 }
 
 bool runConverter(bool mediaFoundation, const QString& source, const QString& wav,
-                  const QString& programFolder, int generation)
+                  const QString& programFolder, int generation, QString* failure = nullptr)
 {
     if (mediaFoundation)
-        return runTool(QStringLiteral("ty_convert"), {source, wav}, programFolder, generation);
+        return runTool(QStringLiteral("ty_convert"), {source, wav}, programFolder, generation, failure);
     return runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-i"), source, wav}, programFolder,
-                   generation);
+                   generation, failure);
+}
+
+void setFailure(QString* failure, const QString& text)
+{
+    if (failure)
+        *failure = text;
 }
 
 } // namespace
 
-QString transcodeToWav(const QString& source, const QString& tempFolder, const QString& programFolder)
+QString transcodeToWav(const QString& source, const QString& tempFolder, const QString& programFolder,
+                       QString* failure)
 {
     const int generation = wavRun().generation;
     bool mediaFoundation = false;
     {
         const AudioProbe probe(source);
-        if (!probe.isValid())
+        if (!probe.isValid()) {
+            setFailure(failure, probe.errorText());
             return source;
+        }
         mediaFoundation = probe.isMediaFoundationCodec();
     }
     const QString wav = reserveWavName(tempFolder, generation);
-    if (wav.isEmpty())
+    if (wav.isEmpty()) {
+        setFailure(failure, QStringLiteral("нельзя записать WAV-файл в папку %1").arg(wavFolderOf(tempFolder)));
         return QString();
-    const bool converted = runConverter(mediaFoundation, source, wav, programFolder, generation);
+    }
+    const bool converted = runConverter(mediaFoundation, source, wav, programFolder, generation, failure);
     if (!converted)
         QFile::remove(wav); // a broken part of a file
     releaseWavName(wav);

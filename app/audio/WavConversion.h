@@ -8,10 +8,11 @@
 // means the running program's own.
 
 // The WAV file made from source: by ty_convert for the codecs it decodes, by ffmpeg for
-// the others. The source path itself when it cannot be opened, empty on failure.
+// the others. The source path itself when it cannot be opened, empty on failure; failure,
+// when given, then tells why (in a few Russian words and the converter's last line).
 // The first conversion of a run sets up the WAV folder and removes WAV files left in it.
 QString transcodeToWav(const QString& source, const QString& tempFolder,
-                       const QString& programFolder = QString());
+                       const QString& programFolder = QString(), QString* failure = nullptr);
 
 // Ends the conversions under way: their converters are ended and waited for; the WAV files
 // stay. Conversions started later run as usual.

@@ -11,6 +11,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <csignal>
+#include <cstring>
+
 #include <memory>
 
 using Signals = QList<QPair<int, qlonglong>>;
@@ -55,6 +58,8 @@ private slots:
     void helperIgnoringCancelIsKilled();
     void outcome_data();
     void outcome();
+    void failureReasons_data();
+    void failureReasons();
     void helperThatCannotStart_data();
     void helperThatCannotStart();
     void secondRunStartsAfresh();
@@ -316,8 +321,54 @@ void TestComposer::outcome()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, kWaitMs);
     QCOMPARE(finished.count(), success ? 1 : 0);
     if (!success)
-        QCOMPARE(failed.first().first().toString(), QString("ERR_GENERATOR"));
+        QCOMPARE(failed.first().first().toString().section('\n', 0, 0), QString("ERR_GENERATOR"));
     QCOMPARE(canceled.count(), 0);
+}
+
+void TestComposer::failureReasons_data()
+{
+    QTest::addColumn<QJsonObject>("script");
+    QTest::addColumn<QStringList>("reason"); // the lines after the failure code
+
+    const QString cannotWrite = "No video made: the folder /videos cannot be written.";
+    QTest::newRow("the helper's reason")
+        << QJsonObject{{"stderr", true}, {"chunks", QJsonArray{cannotWrite + "\n"}}} << QStringList{cannotWrite};
+    QTest::newRow("notices and reason among progress lines")
+        << QJsonObject{{"chunks", QJsonArray{"value: 1, total: 4, remtime:10\nThe photo a.jpg is shown black.\n",
+                                             "value: 2, total: 4, remtime:5\n",
+                                             "value: 0, total: 0, remtime:0\n" + cannotWrite + "\r\n"}}}
+        << QStringList{"The photo a.jpg is shown black.", cannotWrite};
+    QStringList many;
+    QString manyChunk;
+    for (int i = 0; i < 14; ++i) {
+        many << QString("line %1").arg(i);
+        manyChunk += many.last() + "\n";
+    }
+    QTest::newRow("the last ten lines") << QJsonObject{{"chunks", QJsonArray{manyChunk}}} << QStringList(many.mid(4));
+    QTest::newRow("exit code") << QJsonObject{{"exitCode", 253}} << QStringList{"ty_helper завершился с кодом 253."};
+    QTest::newRow("died")
+        << QJsonObject{{"stderr", true}, {"chunks", QJsonArray{"The music m.mp3 is left out.\n"}}, {"signal", SIGKILL}}
+        << QStringList{"The music m.mp3 is left out.",
+                       QString("ty_helper прервал работу: сигнал %1 (%2).").arg(SIGKILL).arg(strsignal(SIGKILL))};
+    QTest::newRow("nothing said") << QJsonObject{} << QStringList{};
+}
+
+void TestComposer::failureReasons()
+{
+    QFETCH(QJsonObject, script);
+    QFETCH(QStringList, reason);
+    setScript(script);
+    Composer composer;
+    QSignalSpy failed(&composer, &Composer::failed);
+    composer.setOutputFile(m_output);
+    composer.run(m_request);
+    QVERIFY(failed.count() == 1 || failed.wait(kWaitMs));
+    QCOMPARE(failed.first().first().toString().split('\n'), QStringList{"ERR_GENERATOR"} + reason);
+    // A new run starts without the old lines.
+    setScript({});
+    composer.run(m_request);
+    QVERIFY(failed.count() == 2 || failed.wait(kWaitMs));
+    QCOMPARE(failed.last().first().toString(), QString("ERR_GENERATOR"));
 }
 
 void TestComposer::helperThatCannotStart_data()
@@ -341,7 +392,8 @@ void TestComposer::helperThatCannotStart()
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kWaitMs);
     QCoreApplication::processEvents();
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.first().first().toString(), QString("ERR_GENERATOR"));
+    QVERIFY2(failed.first().first().toString().startsWith("ERR_GENERATOR\nty_helper не запускается: "),
+             qPrintable(failed.first().first().toString()));
     QCOMPARE(started.count(), 0);
     QVERIFY(!composer.isRunning());
 }

@@ -105,9 +105,10 @@ void TestAudioFilesController::useStandInImport()
         if (source == "gate")
             m_gate.acquire();
         AudioTrack t = track(source);
-        if (source == "bad")
-            t.duration_ms = -1;
-        return t;
+        if (source != "bad")
+            return ImportedAudio(t);
+        t.duration_ms = -1;
+        return ImportedAudio(t, "ffmpeg не смог его перекодировать: Invalid data");
     });
 }
 
@@ -289,27 +290,30 @@ void TestAudioFilesController::urlDrops_data()
 {
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<int>("added");
-    QTest::addColumn<bool>("message");
+    QTest::addColumn<QStringList>("message"); // its lines; none: no message
 
-    QTest::newRow("a folder fully added") << QStringList {"folder"} << 3 << false;
-    QTest::newRow("a file that fails") << QStringList {"a", "bad"} << 1 << true;
-    QTest::newRow("an item without audio") << QStringList {"a", "text"} << 1 << true;
-    QTest::newRow("nothing added") << QStringList {"bad"} << 0 << true;
+    const QString badLine = "bad: ffmpeg не смог его перекодировать: Invalid data";
+    QTest::newRow("a folder fully added") << QStringList {"folder"} << 3 << QStringList();
+    QTest::newRow("a file that fails") << QStringList {"a", "bad"} << 1 << QStringList {badLine};
+    QTest::newRow("an item without audio") << QStringList {"a", "text"} << 1
+                                           << QStringList {"/drop/text: нет аудиофайлов"};
+    QTest::newRow("nothing added") << QStringList {"text", "bad"} << 0
+                                   << QStringList {"/drop/text: нет аудиофайлов", badLine};
 }
 
 void TestAudioFilesController::urlDrops()
 {
     QFETCH(QStringList, items);
     QFETCH(int, added);
-    QFETCH(bool, message);
+    QFETCH(QStringList, message);
     m_controller->setDroppedFiles([](const QUrl& url) {
         const QString name = url.fileName();
         if (name == "folder")
             return QStringList {"f1", "f2", "f3"};
         return name == "text" ? QStringList() : QStringList {name};
     });
-    int messages = 0;
-    m_controller->setNotAllAddedMessage([&messages] { ++messages; });
+    QList<QStringList> messages;
+    m_controller->setNotAllAddedMessage([&messages](const QStringList& lines) { messages << lines; });
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString& item : items)
@@ -319,7 +323,7 @@ void TestAudioFilesController::urlDrops()
     QCOMPARE(m_controller->dropMimeData(&mime, Qt::CopyAction, 0, 0, QModelIndex()), added > 0);
 
     QCOMPARE(m_controller->rowCount(), added);
-    QCOMPARE(messages, message ? 1 : 0);
+    QCOMPARE(messages, message.isEmpty() ? QList<QStringList>() : QList<QStringList> {message});
 }
 
 void TestAudioFilesController::togglePlay()
@@ -372,7 +376,9 @@ void TestAudioFilesController::importsThroughTheConverters()
     const QString temp = m_dir.filePath("run");
     AudioFilesController controller([&temp] { return temp; });
 
-    QCOMPARE(controller.importFiles({source, m_dir.filePath("missing.mp3")}, -1), 1);
+    QStringList notAdded;
+    QCOMPARE(controller.importFiles({source, m_dir.filePath("missing.mp3")}, -1, &notAdded), 1);
+    QCOMPARE(notAdded, QStringList {m_dir.filePath("missing.mp3") + ": файла нет"});
 
     const AudioTrack imported = controller.tracks().value(0);
     QCOMPARE(imported.fileName, source);

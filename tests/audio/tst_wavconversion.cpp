@@ -190,8 +190,15 @@ void TestWavConversion::unopenableSourceComesBack()
     QVERIFY(text.open(QIODevice::WriteOnly) && text.write("no music\n") > 0);
     text.close();
 
-    QCOMPARE(transcodeToWav(missing, m_temp, m_programs), missing);
-    QCOMPARE(transcodeToWav(text.fileName(), m_temp, m_programs), text.fileName());
+    QString failure;
+    QCOMPARE(transcodeToWav(missing, m_temp, m_programs, &failure), missing);
+    QCOMPARE(failure, QString("файла нет"));
+    QCOMPARE(transcodeToWav(text.fileName(), m_temp, m_programs, &failure), text.fileName());
+    // Then FFmpeg's own words.
+    QVERIFY2(failure.startsWith("не читается как звук: ") || failure.startsWith("не открывается как звук: "),
+             qPrintable(failure));
+    QCOMPARE(transcodeToWav(m_dir->path(), m_temp, m_programs, &failure), m_dir->path());
+    QCOMPARE(failure, QString("это не обычный файл"));
     QVERIFY(logOf("ty_convert").isEmpty() && logOf("ffmpeg").isEmpty());
 }
 
@@ -199,21 +206,31 @@ void TestWavConversion::failedConverter_data()
 {
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("rest"); // after noting the run; %1 the WAV argument
+    QTest::addColumn<QString>("failure");
 
-    QTest::newRow("ty_convert exits 3") << "mp3" << "echo RIFF > \"%1\"; exit 3";
-    QTest::newRow("ty_convert crashes") << "mp3" << "echo RIFF > \"%1\"; kill -SEGV $$";
-    QTest::newRow("ffmpeg exits 1") << "flac" << "echo RIFF > \"%1\"; exit 1";
-    QTest::newRow("ffmpeg crashes") << "flac" << "echo RIFF > \"%1\"; kill -ABRT $$";
+    QTest::newRow("ty_convert exits 3")
+        << "mp3" << "echo RIFF > \"%1\"; echo 'Decoding failed: bad frame' >&2; echo >&2; exit 3"
+        << "ty_convert не смог его перекодировать: Decoding failed: bad frame";
+    QTest::newRow("ty_convert crashes") << "mp3" << "echo RIFF > \"%1\"; kill -SEGV $$"
+                                        << "ty_convert не смог его перекодировать";
+    QTest::newRow("ffmpeg exits 1")
+        << "flac" << "echo RIFF > \"%1\"; printf 'size=1kB\\rout.wav: No space left on device\\rConversion failed!' >&2; exit 1"
+        << "ffmpeg не смог его перекодировать: Conversion failed!";
+    QTest::newRow("ffmpeg crashes") << "flac" << "echo RIFF > \"%1\"; kill -ABRT $$"
+                                    << "ffmpeg не смог его перекодировать";
 }
 
 void TestWavConversion::failedConverter()
 {
     QFETCH(QString, suffix);
     QFETCH(QString, rest);
+    QFETCH(QString, failure);
     const QString source = tone("song." + suffix);
     QVERIFY(!source.isEmpty() && writeRecordingConverters(rest));
 
-    QCOMPARE(transcodeToWav(source, m_temp, m_programs), QString());
+    QString said;
+    QCOMPARE(transcodeToWav(source, m_temp, m_programs, &said), QString());
+    QCOMPARE(said, failure);
     QVERIFY(!logOf(suffix == "mp3" ? "ty_convert" : "ffmpeg").isEmpty());
     // The broken file is not left to take a name.
     QVERIFY(QDir(wavFolder()).entryList(QDir::Files).isEmpty());
@@ -226,7 +243,9 @@ void TestWavConversion::missingConverter()
     const QString source = tone("song.mp3");
     QVERIFY(!source.isEmpty());
 
-    QCOMPARE(transcodeToWav(source, m_temp, m_programs), QString());
+    QString failure;
+    QCOMPARE(transcodeToWav(source, m_temp, m_programs, &failure), QString());
+    QCOMPARE(failure, QString("не найдена программа ty_convert"));
     QVERIFY(!runConverterProgram(source, m_dir->filePath("out.wav"), m_programs));
 }
 
@@ -256,7 +275,7 @@ void TestWavConversion::endOfRunEndsHungConverter()
     QVERIFY(AudioFixture::writeProgram(m_programs + "/ty_convert",
                                        QStringLiteral("echo $$ > '%1'\nexec sleep 300").arg(pidFile)));
 
-    QFuture<QString> conversion = QtConcurrent::run(transcodeToWav, source, m_temp, m_programs);
+    QFuture<QString> conversion = QtConcurrent::run([=] { return transcodeToWav(source, m_temp, m_programs); });
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 30000);
     QFile file(pidFile);
     QVERIFY(file.open(QIODevice::ReadOnly));

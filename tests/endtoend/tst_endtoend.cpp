@@ -1,6 +1,7 @@
 // ty_slideshow from its start to its end, twice in one new profile, each run played by the
 // scripted user of ty_endtoend_driver: the first adds photos, a transition and music, composes
-// with the real ty_helper and reopens the video's project from the history; the second finds
+// with the real ty_helper (once in vain, where a folder takes the video's place) and reopens
+// the video's project from the history; the second finds
 // the same project and window again. Here: the files they start from, and what each run must
 // leave behind (the video, no helper process, no per-run folder).
 
@@ -194,6 +195,12 @@ void EndToEndTest::firstRunComposesAndKeepsTheProject()
     QCOMPARE(m_first.value(QStringLiteral("music")).toArray(), QJsonArray{m_music});
     QCOMPARE(m_first.value(QStringLiteral("resolution")).toString(), kSize);
     QCOMPARE(m_first.value(QStringLiteral("fps")).toInt(), kFps);
+
+    // A video named like a folder in the videos' folder is refused, with the helper's reason.
+    const QString creationError = m_first.value(QStringLiteral("creationError")).toString();
+    const QString taken = m_profile->root() + QStringLiteral("/HOME/Videos/trip.mp4");
+    QVERIFY2(creationError.contains(QStringLiteral("ERR_GENERATOR<br>No video made: %1 is not a regular file.").arg(taken)),
+             qPrintable(creationError));
 
     const QString video = m_first.value(QStringLiteral("composedFile")).toString();
     QVERIFY2(QFileInfo(video).size() > 0, qPrintable(video));

@@ -146,9 +146,19 @@ TY_GALLERY_ENTRY("messages-program")
     DialogShots shots(page);
     Ui* ui = programUi();
     shots.inEachPalette("creation-error", [ui] {
-        ui->showSlideshowCreationError(QStringLiteral("Не удалось записать файл «Отпуск.mp4»: диск заполнен."));
+        ui->showSlideshowCreationError(
+            QStringLiteral("ERR_GENERATOR\nThe photo /home/anna/Фото/IMG_0412.jpg is shown black.\n"
+                           "No video made: /home/anna/Видео/Отпуск.mp4 could not be written whole: No space left "
+                           "on device"));
     });
-    shots.inEachPalette("audio-not-added", [ui] { ui->showAudioNotAddedMessage(); });
+    shots.inEachPalette("creation-error-helper-died", [ui] {
+        ui->showSlideshowCreationError(QStringLiteral("ERR_GENERATOR\nty_helper прервал работу: сигнал 9 (Killed)."));
+    });
+    shots.inEachPalette("audio-not-added", [ui] {
+        ui->showAudioNotAddedMessage({QStringLiteral("/home/anna/Музыка/лето.wma: ty_convert не смог его "
+                                                     "перекодировать: No audio stream in the file."),
+                                      QStringLiteral("/home/anna/Документы: нет аудиофайлов")});
+    });
     shots.inEachPalette("no-images-in-folder", [ui] { ui->showNoImagesInFolderMessage(); });
     shots.inEachPalette("missing-file", [ui] { ui->showMissingFilesMessage(missingPhotos(1)); });
     shots.inEachPalette("missing-files", [ui] { ui->showMissingFilesMessage(missingPhotos(12)); });

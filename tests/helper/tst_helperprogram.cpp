@@ -210,20 +210,23 @@ void TestHelperProgram::requestRefused_data()
 {
     QTest::addColumn<QByteArray>("content"); // none: no such file
     QTest::addColumn<int>("status");
-    QTest::newRow("missing file") << QByteArray() << 255;
-    QTest::newRow("not JSON") << QByteArray("{ \"resolution\": ") << 254;
-    QTest::newRow("empty object") << QByteArray("{}") << 253;
-    QTest::newRow("empty file") << QByteArray("") << 254;
-    QTest::newRow("array, no resolution") << QByteArray("[1, 2]") << 253;
-    QTest::newRow("no resolution") << QByteArray("{\"fps\": 10}") << 253;
+    QTest::addColumn<QString>("reason"); // the end of the one line on standard error
+    QTest::newRow("missing file") << QByteArray() << 255 << "cannot be read.";
+    QTest::newRow("not JSON") << QByteArray("{ \"resolution\": ") << 254 << "is not JSON.";
+    QTest::newRow("empty object") << QByteArray("{}") << 253 << "holds no project.";
+    QTest::newRow("empty file") << QByteArray("") << 254 << "is not JSON.";
+    QTest::newRow("array, no resolution") << QByteArray("[1, 2]") << 253 << "holds no project.";
+    QTest::newRow("no resolution") << QByteArray("{\"fps\": 10}") << 253 << "holds no project.";
     QTest::newRow("unknown slide")
-        << QByteArray("{\"resolution\": \"160x120\", \"images\": [{\"type\": \"video\"}]}") << 253;
+        << QByteArray("{\"resolution\": \"160x120\", \"images\": [{\"type\": \"video\"}]}") << 253
+        << "holds no project.";
 }
 
 void TestHelperProgram::requestRefused()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, status);
+    QFETCH(QString, reason);
     const QString path = m_dir->filePath("request.json");
     if (!content.isNull()) {
         QFile file(path);
@@ -231,8 +234,10 @@ void TestHelperProgram::requestRefused()
         file.write(content);
     }
     QByteArrayList lines;
-    QCOMPARE(HelperProcess::run(arguments(path), &lines), status);
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(path), &lines, -1, &errors), status);
     QVERIFY(lines.isEmpty());
+    QCOMPARE(errors, QByteArrayList{("No video made: the request " + path + " " + reason).toUtf8()});
     QVERIFY(!QFileInfo::exists(m_cache));
     if (content.isNull()) // no --request at all reads the empty path
         QCOMPARE(HelperProcess::run({"--cache", m_cache}), 255);

@@ -303,7 +303,7 @@ void TestMainWindowJobs::closeMidImportEndsTheConverter()
     setScript({{"waitCancel", true}});
     PageShell::functions().chooseAudioFiles = [song] { return QStringList{song}; };
     // The canceled import added nothing: the message runs no modal loop here.
-    PageShell::functions().showAudioNotAddedMessage = [] {};
+    PageShell::functions().showAudioNotAddedMessage = [](const QStringList&) {};
 
     WindowFixture f;
     MainWindow* window = f.window();

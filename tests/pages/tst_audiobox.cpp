@@ -569,7 +569,7 @@ void TestAudioBox::addingFiles()
         ++asked;
         return chosen;
     };
-    PageShell::functions().showAudioNotAddedMessage = [&] { ++told; };
+    PageShell::functions().showAudioNotAddedMessage = [&](const QStringList&) { ++told; };
     emit rig.box->emptyLayout()->addButton()->clicked();
     cancelled.release();
     QThreadPool::globalInstance()->waitForDone();

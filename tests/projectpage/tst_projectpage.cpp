@@ -24,6 +24,7 @@
 #include "uilib/controls/CLinEdit.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -250,11 +251,13 @@ void TestProjectPage::failureAndCancel()
         f.messages.errors.append(error);
     };
     ProjectPage::setMessages(messages);
-    QVERIFY(FakeHelper(f.folder()).setScript({{"exitCode", 1}}));
+    QVERIFY(FakeHelper(f.folder()).setScript(
+        {{"stderr", true}, {"chunks", QJsonArray{"No video made: the folder /v cannot be written.\n"}}}));
     f.page()->compose();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
     QCOMPARE(finished.first().first().toString(), QString());
-    QCOMPARE(f.messages.errors, QStringList{"ERR_GENERATOR"});
+    // The helper's reason comes under the failure code.
+    QCOMPARE(f.messages.errors, QStringList{"ERR_GENERATOR\nNo video made: the folder /v cannot be written."});
     QCOMPARE(finishedBeforeError, 1);
 
     QVERIFY(FakeHelper(f.folder()).setScript({{"waitCancel", true}}));

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/SettingsProvider.h"
 #include "app/Ui.h"
+#include "pages/InterfaceText.h"
 #include "resources/Resources.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CDialogMessage.h"
@@ -64,6 +65,8 @@ private slots:
     void aboutOpensOnTheNextLoopPass();
     void errorIconOnlyOnErrors_data();
     void errorIconOnlyOnErrors();
+    void failuresShowTheirReasons_data();
+    void failuresShowTheirReasons();
 
 private:
     Ui* ui() const { return static_cast<Ui*>(m_app->systemTools()); }
@@ -260,7 +263,7 @@ void TestUi::errorIconOnlyOnErrors_data()
     QTest::addColumn<UiCall>("call");
     QTest::addColumn<QString>("icon");
     const QString error = QStringLiteral(":/messagebox-error.svg");
-    QTest::newRow("audio not added") << UiCall([](Ui* ui) { ui->showAudioNotAddedMessage(); }) << error;
+    QTest::newRow("audio not added") << UiCall([](Ui* ui) { ui->showAudioNotAddedMessage({}); }) << error;
     QTest::newRow("missing files") << UiCall([](Ui* ui) { ui->showMissingFilesMessage({QStringLiteral("/a.jpg")}); })
                                    << error;
     QTest::newRow("question") << UiCall([](Ui* ui) { ui->confirmClearHistory(); }) << QString();
@@ -289,6 +292,41 @@ void TestUi::errorIconOnlyOnErrors()
     QCOMPARE(shown, !icon.isEmpty());
     if (shown)
         QCOMPARE(shownIcon, CIconRepo::instance()->icon(icon));
+}
+
+void TestUi::failuresShowTheirReasons_data()
+{
+    QTest::addColumn<UiCall>("call");
+    QTest::addColumn<QStringList>("shown"); // in this order, as the message's text has them
+
+    QTest::newRow("creation error")
+        << UiCall([](Ui* ui) {
+               ui->showSlideshowCreationError("ERR_GENERATOR\nNo video made: the folder /<b>&v cannot be written.");
+           })
+        << QStringList{interfaceText(29), "ERR_GENERATOR<br>No video made: the folder /&lt;b&gt;&amp;v cannot be written."};
+    QTest::newRow("audio not added")
+        << UiCall([](Ui* ui) { ui->showAudioNotAddedMessage({"/m/<i>.mp3: файл не читается", "/m/d: нет аудиофайлов"}); })
+        << QStringList{interfaceText(43), interfaceText(44), "1. /m/&lt;i&gt;.mp3: файл не читается<br>2. /m/d: нет"};
+    QTest::newRow("audio not added, no list")
+        << UiCall([](Ui* ui) { ui->showAudioNotAddedMessage({}); }) << QStringList{interfaceText(43), interfaceText(44)};
+}
+
+void TestUi::failuresShowTheirReasons()
+{
+    QFETCH(UiCall, call);
+    QFETCH(QStringList, shown);
+    QString text;
+    DialogRunnerScope scope([&](CDialog* dialog) {
+        text = messageText(qobject_cast<CDialogMessage*>(dialog));
+        return 0;
+    });
+    call(ui());
+    int from = 0;
+    for (const QString& part : shown) {
+        const int at = text.indexOf(part, from);
+        QVERIFY2(at >= 0, qPrintable(part + " in " + text));
+        from = at + part.size();
+    }
 }
 
 int main(int argc, char** argv)

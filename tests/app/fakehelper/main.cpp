@@ -10,6 +10,7 @@
 //   "ignoreCancel" goes on polling after that, until killed (at most a minute)
 //   "output"       file written (with "content") just before the end
 //   "exitCode"     the exit status
+//   "signal"       a signal it raises at the end instead, to die of it
 #include "platform/RegistryKey.h"
 #include "platform/SessionKey.h"
 
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -125,5 +127,7 @@ int main(int argc, char** argv)
         if (file.open(QIODevice::WriteOnly))
             file.write(script.value("content").toString().toUtf8());
     }
+    if (const int signal = script.value("signal").toInt())
+        raise(signal);
     return script.value("exitCode").toInt();
 }

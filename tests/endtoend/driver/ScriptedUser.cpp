@@ -10,6 +10,7 @@
 #include "app/HistoryModel.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowParts.h"
+#include "app/SettingsProvider.h"
 #include "app/audio/AudioFilesController.h"
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
@@ -23,12 +24,15 @@
 #include "pages/ProgressBox.h"
 #include "pages/ProjectPage.h"
 #include "pages/ProjectPageForAllActions.h"
+#include "pages/ProjectPageOutFileName.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
 #include "pages/VideoFormatSelectors.h"
 #include "pages/VideoPlayerWidget.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CComboBase.h"
 #include "uilib/controls/CDialogMessage.h"
+#include "uilib/controls/CLinEdit.h"
 #include "uilib/controls/CStartScreen.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
@@ -59,6 +63,8 @@ constexpr int kComposeLimitMs = 90000;
 constexpr int kWatchdogMarginMs = 10000;
 // The one transition the user gives every slide.
 constexpr int kTransition = TransitionCrossfade;
+// The video name the user types first, where a folder of that name stands.
+const QString kTakenName = QStringLiteral("trip");
 // Where the user moves the window, from the screen's corner.
 const QPoint kMove(37, 23);
 
@@ -291,8 +297,8 @@ bool ScriptedUser::playFirstRun(MainWindow* window)
     if (!waitUntil([window, place] { return window->geometry() == place; }, kStepLimitMs, "the window does not move"))
         return false;
 
-    return addPhotoFolder(window) && chooseTransitionForAll(window) && addMusic(window) && compose(window)
-        && openFromHistory(window);
+    return addPhotoFolder(window) && chooseTransitionForAll(window) && addMusic(window)
+        && composeWhereAFolderStands(window) && compose(window) && openFromHistory(window);
 }
 
 bool ScriptedUser::addPhotoFolder(MainWindow* window)
@@ -338,6 +344,31 @@ bool ScriptedUser::addMusic(MainWindow* window)
     return expect(track.fileName == m_options.musicFile, "another file was added")
         && expect(track.duration_ms > 0 && QFileInfo::exists(track.wavFileName), "the music was not converted")
         && expect(m_messages.isEmpty(), "a message showed while the music was added");
+}
+
+bool ScriptedUser::composeWhereAFolderStands(MainWindow* window)
+{
+    begin("compose where a folder stands", kComposeLimitMs);
+    ProjectPage* page = window->projectPage();
+    CLinEdit* name = page->outFileName()->nameEdit();
+    const QString format = page->outFileName()->formatCombo()->currentData().toString();
+    const QString taken = QStringLiteral("%1/%2.%3").arg(SettingsProvider::instance()->folder(), kTakenName, format);
+    if (!expect(QDir().mkpath(taken), "the folder in the video's place cannot be made"))
+        return false;
+    // The name typed over the one offered.
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, kTakenName);
+    if (!click(page->composeButton())
+        || !waitUntil([this] { return m_readyMessages > 0 || !m_messages.isEmpty(); }, kComposeLimitMs,
+                      "no message tells of the failure")
+        || !expect(m_readyMessages == 0, "a video was made in a folder's place"))
+        return false;
+    m_report[QStringLiteral("creationError")] = m_messages.takeFirst();
+    // Back to the name the program offers.
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    return expect(name->text().isEmpty(), "the typed name stays") && waitForIdle();
 }
 
 bool ScriptedUser::compose(MainWindow* window)

@@ -60,6 +60,7 @@ private:
     bool addPhotoFolder(MainWindow* window);
     bool chooseTransitionForAll(MainWindow* window);
     bool addMusic(MainWindow* window);
+    bool composeWhereAFolderStands(MainWindow* window);
     bool compose(MainWindow* window);
     bool openFromHistory(MainWindow* window);
     bool closeWindow(MainWindow* window);
