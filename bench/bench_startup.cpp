@@ -5,8 +5,8 @@
 //     and the main window's first paint, and how far that paint comes after the start screen's
 //     2000 ms.
 // (b) A project of 1,000 photos of 1600 x 1200 in the autosave folder: the rows and the
-//     thumbnails in view after the first paint, resident and peak memory then, the close of the
-//     main window and the end of the process after it.
+//     thumbnails in view after the first paint, resident and peak memory then, and the close:
+//     from the main window's close until the process has ended, the window's own part apart.
 //   bench_startup [runs]   photos are written once into <temp>/ty_bench_startup
 #include "BenchPhotoFolder.h"
 #include "BenchTiming.h"
@@ -157,8 +157,8 @@ int main(int argc, char** argv)
             large.add("thumbnails", steps.value("thumbnails") - steps.value("rows"));
             large.add("resident", resident / 1024.0);
             large.add("peak", peak / 1024.0);
-            large.add("close", steps.value("closed") - steps.value("closing"));
-            large.add("exit", steps.value("exit") - steps.value("closed"));
+            large.add("close", steps.value("exit") - steps.value("closing"));
+            large.add("window", steps.value("closed") - steps.value("closing"));
         }
         QDir(folder).removeRecursively();
     }
@@ -175,8 +175,8 @@ int main(int argc, char** argv)
     std::printf("  thumbnails in view     %.0f ms after the rows (goal: within 1000)\n", large["thumbnails"]);
     std::printf("  memory                 resident %.0f MB, peak %.0f MB (goal: under 300)\n", large["resident"],
                 large["peak"]);
-    std::printf("  close                  %.0f ms (goal: under 300)\n", large["close"]);
-    std::printf("  exit                   %.0f ms after the close\n", large["exit"]);
+    std::printf("  close                  %.0f ms until the process has ended (goal: under 300)\n", large["close"]);
+    std::printf("    of which the window  %.0f ms\n", large["window"]);
     std::printf("load average after       %s\n", loadAverage().constData());
     return 0;
 }

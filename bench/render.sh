@@ -5,8 +5,10 @@
 # rendered at 1920x1080 (20 slides), 3840x2160 (4 slides) and 1280x720 (10 slides). For each:
 # frames, wall time, frames per second, CPU time and peak memory of the render; the same for
 # the encode-only floor: the same frames, decoded from the render into raw YUV 4:2:0, encoded
-# by the ffmpeg program with libx264 and the encoder's H.264 options; and the ratio of the two
-# wall times.
+# by the ffmpeg program with libx264 and the encoder's H.264 options; the CPU time of the
+# decoder that feeds the floor, apart from it; and the ratio of the two wall times. Render and
+# floor take turns, three rounds each; the figures are medians, the ratio the median of the
+# rounds' own ratios. The load average is printed before each size and at the end.
 #   Usage: bench/render.sh [1080 | 2160 | 720 ...]    (default: all three)
 # Prints figures only.
 set -euo pipefail
@@ -21,6 +23,7 @@ work="$PWD/build/bench-render"
 photos="$work/photos"
 fps=30
 photoCount=20
+rounds=3
 
 # Photo-like pictures of about 1 MB: colour gradients with a fine grain. The grain goes on
 # 8-bit RGB: on the gradients' own float pixels it leaves only green noise.
@@ -57,6 +60,15 @@ timed() {
   peak=$(awk -F': ' '/Maximum resident set size/ { printf "%.0f", $2 / 1024 }' "$report")
 }
 
+# The median of the numbers given.
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+load_average() {
+  cut -d' ' -f1-3 /proc/loadavg
+}
+
 # The encoder's H.264 bit rate for a frame height.
 bit_rate() {
   local h=$1
@@ -78,10 +90,7 @@ measure() {
   mkdir -p "$dir"
   write_project "$size" "$count" "$dir/render.mp4" "$dir/project.json"
 
-  timed build/bin/ty_helper --request "$dir/project.json" --cache "$dir/cache" >/dev/null 2>"$dir/ty_helper.log"
-  local renderWall=$wall renderCpu=$cpu renderPeak=$peak frames
-  frames=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
-    -of csv=p=0 "$dir/render.mp4")
+  echo "load average before ${size}: $(load_average)"
 
   # The render's own frames as the floor's raw source: same count, same content. The
   # encoder's bit rate tolerance of 0 does not reach libx264, so it is not given here.
@@ -89,23 +98,43 @@ measure() {
   local floor=(ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s "$size" -r "$fps" -i -
     -c:v libx264 -threads 3 -b:v "$(bit_rate "$height")" -qmin 30 -qmax 40 -me_range 16 -qcomp 0.6
     "$dir/floor.mp4")
-  timed "${floor[@]}" < <("${rawSource[@]}")
-  local floorWall=$wall floorCpu=$cpu floorPeak=$peak
+  local renderWall=() renderCpu=() renderPeak=() floorWall=() floorCpu=() floorPeak=() decoderCpu=()
+  local ratios=() round frames
+  for ((round = 0; round < rounds; round++)); do
+    rm -rf "$dir/cache"
+    timed build/bin/ty_helper --request "$dir/project.json" --cache "$dir/cache" >/dev/null 2>"$dir/ty_helper.log"
+    renderWall+=("$wall") renderCpu+=("$cpu") renderPeak+=("$peak")
+    # The decoder is timed on its own: the floor's figures are the encoder's alone.
+    timed "${floor[@]}" < <(/usr/bin/time -v -o "$work/decoder.txt" "${rawSource[@]}")
+    wait $!
+    floorWall+=("$wall") floorCpu+=("$cpu") floorPeak+=("$peak")
+    decoderCpu+=("$(awk -F': ' '/(User|System) time \(seconds\)/ { s += $2 } END { print s }' "$work/decoder.txt")")
+    ratios+=("$(awk -v r="${renderWall[round]}" -v f="$wall" 'BEGIN { printf "%.2f", r / f }')")
+  done
+  frames=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
+    -of csv=p=0 "$dir/render.mp4")
 
-  awk -v size="$size" -v count="$count" -v frames="$frames" \
-    -v render="$renderWall" -v renderCpu="$renderCpu" -v renderPeak="$renderPeak" \
-    -v floor="$floorWall" -v floorCpu="$floorCpu" -v floorPeak="$floorPeak" 'BEGIN {
-      printf "%s, %d slides, %d frames\n", size, count, frames
+  awk -v size="$size" -v count="$count" -v frames="$frames" -v rounds="$rounds" \
+    -v render="$(median "${renderWall[@]}")" -v renderCpu="$(median "${renderCpu[@]}")" \
+    -v renderPeak="$(median "${renderPeak[@]}")" -v floor="$(median "${floorWall[@]}")" \
+    -v floorCpu="$(median "${floorCpu[@]}")" -v floorPeak="$(median "${floorPeak[@]}")" \
+    -v decoderCpu="$(median "${decoderCpu[@]}")" -v ratio="$(median "${ratios[@]}")" \
+    -v each="${ratios[*]}" 'BEGIN {
+      printf "%s, %d slides, %d frames, medians of %d rounds\n", size, count, frames, rounds
       printf "  render:            %7.2f s  %6.1f fps  CPU %7.1f s  peak memory %5d MiB\n",
         render, frames / render, renderCpu, renderPeak
       printf "  encode-only floor: %7.2f s  %6.1f fps  CPU %7.1f s  peak memory %5d MiB\n",
         floor, frames / floor, floorCpu, floorPeak
-      printf "  ratio render / floor: %.2f\n", render / floor }'
+      printf "  decoder feeding the floor:                 CPU %7.1f s\n", decoderCpu
+      printf "  ratio render / floor: %.2f (rounds: %s)\n", ratio, each }'
   rm -rf "$dir/cache" "$dir/floor.mp4"
 }
 
 make_photos
 export QT_QPA_PLATFORM=offscreen
+echo "The floor encodes the render's frames decoded from its H.264 file: smoother than the"
+echo "renderer's own, they are a little cheaper to encode, so the floor is a little optimistic."
+echo "The decoder runs beside the floor's encoder; its CPU time is given apart, not in the floor's."
 sizes=("$@")
 ((${#sizes[@]})) || sizes=(1080 2160 720)
 for s in "${sizes[@]}"; do
@@ -116,3 +145,4 @@ for s in "${sizes[@]}"; do
     *) echo "unknown size: $s (1080, 2160 or 720)" >&2; exit 2 ;;
   esac
 done
+echo "load average at the end: $(load_average)"
