@@ -69,6 +69,32 @@ QStringList realFileDialog(const FileDialogRequest& request)
     return {};
 }
 
+// The folder itself when it exists, else the nearest one above it that does (the home folder
+// when none does): a dialog given a missing folder takes its name for a file name.
+QString existingFolder(const QString& folder)
+{
+    QFileInfo info(folder);
+    while (!info.isDir()) {
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath())
+            return QDir::homePath();
+        info.setFile(parent);
+    }
+    return info.absoluteFilePath();
+}
+
+// The start path with its folder part made one that exists; a path that exists stays.
+QString existingStart(const FileDialogRequest& request)
+{
+    const QString& start = request.startPath;
+    if (start.isEmpty() || QFileInfo::exists(start))
+        return start;
+    if (request.kind != FileDialogRequest::SaveFile)
+        return existingFolder(start);
+    const QFileInfo proposed(start);
+    return existingFolder(proposed.path()) + QLatin1Char('/') + proposed.fileName();
+}
+
 CSystemTools::FileDialogFunction& fileDialogFunction()
 {
     static CSystemTools::FileDialogFunction function;
@@ -400,8 +426,10 @@ void CSystemTools::setFileDialogFunction(FileDialogFunction function)
 
 QStringList CSystemTools::showFileDialog(const FileDialogRequest& request)
 {
+    FileDialogRequest shown = request;
+    shown.startPath = existingStart(request);
     const FileDialogFunction& function = fileDialogFunction();
-    return function ? function(request) : realFileDialog(request);
+    return function ? function(shown) : realFileDialog(shown);
 }
 
 QStringList CSystemTools::runFileDialog(FileDialogRequest::Kind kind, const QString& title, const QString& filter,

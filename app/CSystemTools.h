@@ -125,7 +125,8 @@ public:
 
     // An empty function brings back the real dialogs and launcher.
     static void setFileDialogFunction(FileDialogFunction function);
-    // Through the function set above, else the real dialog.
+    // Through the function set above, else the real dialog; a start folder that does not exist
+    // gives way to the nearest one above it that does.
     static QStringList showFileDialog(const FileDialogRequest& request);
     static void setShellLauncher(ShellLauncher launcher);
     // An empty function brings back the modal loop centred on the parent.

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/SettingsProvider.h"
 #include "app/StartupEnvironment.h"
+#include "app/ToolkitTranslations.h"
 #include "app/audio/WavConversion.h"
 #include "crashreport/reporter/CrashReportGate.h"
 #include "resources/Resources.h"
@@ -43,6 +44,7 @@ int runSlideshow(int& argc, char** argv, const std::function<void(Application&)>
     QCoreApplication::setOrganizationName(QStringLiteral("KestrovaSoft"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("kestrovasoft.com"));
     app.setVersion(kVersion);
+    installToolkitTranslations();
     initSlideshowResources();
 
     app.setSettings(new SettingsProvider(CApplicaiton::configFilePath(QStringLiteral("settings.ini")),

@@ -6,11 +6,17 @@
 #include "Gallery.h"
 
 #include "app/CSystemTools.h"
+#include "app/ToolkitTranslations.h"
 #include "app/Ui.h"
 #include "uilib/controls/CDialog.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -191,4 +197,19 @@ TY_GALLERY_ENTRY("messages-about")
     // The box opens on the next pass of the event loop.
     shots.inEachPalette("box", [ui] { ui->showAbout(); });
     QCoreApplication::setApplicationVersion(version);
+}
+
+// Qt's own folder dialog, as the program's folder choosers open it: in Russian.
+TY_GALLERY_ENTRY("messages-toolkit-file-dialog")
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Фото/Отпуск"));
+    std::unique_ptr<QTranslator> translator(installToolkitTranslations());
+    QFileDialog dialog(nullptr, QStringLiteral("Выберите папку"), folder.filePath(QStringLiteral("Фото")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.resize(640, 400);
+    if (!showExposed(&dialog))
+        return;
+    page.add(compositeWindows({&dialog}), translator ? QStringLiteral("russian") : QStringLiteral("english"));
 }

@@ -4,6 +4,7 @@
 
 #include "app/CSettingsStorage.h"
 #include "app/CSystemTools.h"
+#include "app/ToolkitTranslations.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CDialogMessage.h"
 #include "uilib/controls/CLinEdit.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTimeZone>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -60,6 +62,20 @@ struct ActiveMainWindow
     CWindow window;
 };
 
+// Polls for the modal file dialog and hands it to act once it shows.
+void whenFileDialogShows(QTimer& poll, const std::function<void(QFileDialog*)>& act)
+{
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, act] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        act(dialog);
+    });
+    poll.start();
+}
+
 } // namespace
 
 class TestSystemTools : public QObject
@@ -77,6 +93,10 @@ private slots:
     void fileDialogs_data();
     void fileDialogs();
     void realFileDialogAnsweredByTimer();
+    void realFileDialogStartsInAFolderThatExists_data();
+    void realFileDialogStartsInAFolderThatExists();
+    void toolkitTexts_data();
+    void toolkitTexts();
     void showInFolder();
     void failingLauncherReportsAndTells();
     void linkHtml_data();
@@ -410,22 +430,83 @@ void TestSystemTools::realFileDialogAnsweredByTimer()
     QVERIFY(!answer.isEmpty());
     bool seen = false;
     QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
+    whenFileDialogShows(poll, [&](QFileDialog* dialog) {
         seen = true;
         dialog->selectFile(answer);
         static_cast<QDialog*>(dialog)->accept();
     });
-    poll.start();
     NestedLoopWatchdog watchdog(20000);
     const QString chosen = tools()->getOpenFileName(QStringLiteral("Открыть"), QStringLiteral("Text (*.txt)"),
                                                     folder.path());
     QVERIFY(seen);
     QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(answer).canonicalFilePath());
+}
+
+void TestSystemTools::realFileDialogStartsInAFolderThatExists_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("start"); // under a temporary folder that holds "photos/2024"
+    QTest::addColumn<QString>("folder"); // where the dialog opens
+    QTest::addColumn<QString>("name"); // its file-name box
+
+    const int directory = FileDialogRequest::ExistingDirectory;
+    QTest::newRow("folder") << directory << "photos/2024" << "photos/2024" << "";
+    QTest::newRow("missing folder") << directory << "Desktop" << "" << "";
+    QTest::newRow("missing folders") << directory << "photos/2024/a/b" << "photos/2024" << "";
+    QTest::newRow("open files, missing folder") << int(FileDialogRequest::OpenFiles) << "photos/Desktop" << "photos"
+                                                << "";
+    QTest::newRow("save, missing folder") << int(FileDialogRequest::SaveFile) << "Desktop/show.mp4" << ""
+                                          << "show.mp4";
+}
+
+void TestSystemTools::realFileDialogStartsInAFolderThatExists()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, start);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("photos/2024")));
+    QString shownFolder;
+    QString shownName;
+    QTimer poll;
+    whenFileDialogShows(poll, [&](QFileDialog* dialog) {
+        shownFolder = dialog->directory().absolutePath();
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        shownName = box ? box->text() : QStringLiteral("(no file-name box)");
+        dialog->reject();
+    });
+    NestedLoopWatchdog watchdog(20000);
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind(kind);
+    request.startPath = root.filePath(start);
+    request.options = QFileDialog::DontUseNativeDialog;
+    QVERIFY(CSystemTools::showFileDialog(request).isEmpty());
+    QCOMPARE(shownFolder, QDir(root.filePath(folder)).absolutePath());
+    QCOMPARE(shownName, name);
+}
+
+void TestSystemTools::toolkitTexts_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("russian");
+    QTest::newRow("the toolkit's translations") << QLibraryInfo::location(QLibraryInfo::TranslationsPath) << true;
+    QTest::newRow("none installed") << QStringLiteral("/nonexistent") << false;
+}
+
+void TestSystemTools::toolkitTexts()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, russian);
+    if (russian && !QFileInfo::exists(folder + QStringLiteral("/qtbase_ru.qm")))
+        QSKIP("qttranslations5-l10n is not installed");
+    std::unique_ptr<QTranslator> translator(installToolkitTranslations(folder));
+    QCOMPARE(translator != nullptr, russian);
+    // The file dialog's own texts and the standard buttons.
+    const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    QCOMPARE(lookIn != QStringLiteral("Look in:"), russian);
+    QCOMPARE(cancel, russian ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
 }
 
 void TestSystemTools::showInFolder()

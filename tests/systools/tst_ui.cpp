@@ -223,11 +223,12 @@ void TestUi::readyDialog()
 void TestUi::chooseAudioFilesRemembersItsFolder()
 {
     const QString image = m_settings->lastOpenFilePath();
-    m_settings->setLastOpenAudioPath(QStringLiteral("/music"));
+    QTemporaryDir music;
+    m_settings->setLastOpenAudioPath(music.path());
     FileDialogRecorder dialog({QStringLiteral("/tracks/a.mp3")});
     QCOMPARE(ui()->chooseAudioFiles(), QStringList{QStringLiteral("/tracks/a.mp3")});
     QCOMPARE(dialog.requests.size(), 1);
-    QCOMPARE(dialog.requests.first().startPath, QStringLiteral("/music"));
+    QCOMPARE(dialog.requests.first().startPath, music.path());
     QCOMPARE(m_settings->lastOpenAudioPath(), QStringLiteral("/tracks"));
     QCOMPARE(m_settings->lastOpenFilePath(), image);
 }
