@@ -1,30 +1,46 @@
 // The project page at 1280 x 800 with many photo slides: binding a project until the first
-// paint, adding a folder of photos, the thumbnails in view, memory over an empty page, frame
-// times of a wheel-step scroll from top to bottom, and the list operations.
+// paint, adding a folder of photos, the thumbnails in view, memory over an empty page (bound,
+// then after each of two scrolls through the whole list), frame times of a wheel-step scroll from
+// top to bottom, the list operations, and the CPU the page takes at rest (the title slide alone,
+// the photos, after the scrolls, with a popup or a message box open, during and after the
+// preview).
 //   bench_projectpage [count]   photos are written once into <temp>/ty_bench_projectpage
 #include "BenchPhotos.h"
 #include "BenchTiming.h"
 
 #include "model/ProjectFile.h"
 #include "model/SlideInterfaces.h"
+#include "pages/EffectSelectors.h"
 #include "pages/ProjectPage.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/SlideRowThumbnailCache.h"
 #include "pages/SlideRowWidget.h"
+#include "pages/VideoPlayerWidget.h"
 #include "resources/Resources.h"
+#include "uilib/controls/CDialogMessage.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
+
+// What the page is given to settle before its CPU at rest is measured, and how long that is.
+constexpr int kSettleMs = 1000;
+constexpr int kRestMs = 5000;
 
 QString photoFolder(int count)
 {
@@ -68,6 +84,54 @@ bool thumbnailsPending(ProjectPage* page, const ProjectFile& project)
     return false;
 }
 
+void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// CPU time of the whole process, all its threads, in ms.
+double processCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The process's CPU over a stretch of its event loop, once it settled, in % of one core.
+double cpuAtRestPercent()
+{
+    runEventLoop(kSettleMs);
+    const double before = processCpuMs();
+    runEventLoop(kRestMs);
+    return (processCpuMs() - before) * 100.0 / kRestMs;
+}
+
+// Scrolls from top to bottom by wheel steps, one paint per step; the time of each step in ms.
+std::vector<double> scrollThrough(ProjectPage* page)
+{
+    QScrollBar* bar = page->slidesView()->verticalScrollBar();
+    bar->setValue(0);
+    paintNow(page);
+    const int wheelStep = 3 * 73;
+    std::vector<double> frames;
+    while (bar->value() < bar->maximum()) {
+        frames.push_back(elapsedMs([&] {
+            bar->setValue(bar->value() + wheelStep);
+            paintNow(page->slidesView()->viewport());
+        }));
+    }
+    return frames;
+}
+
+SlideRowWidget* rowWidgetAt(ProjectPage* page, int row)
+{
+    QAbstractItemView* view = page->slidesView();
+    return qobject_cast<SlideRowWidget*>(view->indexWidget(view->model()->index(row, 0)));
+}
+
 void select(ProjectPage* page, const QList<int>& rows)
 {
     QItemSelection selection;
@@ -100,6 +164,8 @@ int main(int argc, char** argv)
     page.show();
     paintNow(&page);
     const long emptyKb = residentKb();
+    std::vector<std::pair<const char*, double>> atRest;
+    atRest.emplace_back("title slide alone", cpuAtRestPercent());
 
     // Binding a project of photo slides until its first paint.
     ProjectFile project(3000);
@@ -118,19 +184,16 @@ int main(int argc, char** argv)
     paintNow(&page);
     const double thumbnailsMs = shown.nsecsElapsed() / 1e6 - bindMs;
     const long fullKb = residentKb();
+    atRest.emplace_back("photos", cpuAtRestPercent());
 
-    // Scrolling top to bottom by wheel steps, one paint per step.
-    QScrollBar* bar = page.slidesView()->verticalScrollBar();
-    bar->setValue(0);
+    // Scrolling top to bottom by wheel steps, twice.
+    std::vector<double> frames = scrollThrough(&page);
+    const long firstScrollKb = residentKb();
+    scrollThrough(&page);
+    const long secondScrollKb = residentKb();
+    page.slidesView()->verticalScrollBar()->setValue(0);
     paintNow(&page);
-    const int wheelStep = 3 * 73;
-    std::vector<double> frames;
-    while (bar->value() < bar->maximum()) {
-        frames.push_back(elapsedMs([&] {
-            bar->setValue(bar->value() + wheelStep);
-            paintNow(page.slidesView()->viewport());
-        }));
-    }
+    atRest.emplace_back("after the scrolls", cpuAtRestPercent());
     std::sort(frames.begin(), frames.end());
     double sum = 0;
     for (double frame : frames)
@@ -139,8 +202,24 @@ int main(int argc, char** argv)
     const double p95 = frames.empty() ? 0 : frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
     const double worst = frames.empty() ? 0 : frames.back();
 
+    // A row's transition popup, then a message box over the page.
+    TransitionSelector* transition = rowWidgetAt(&page, 1)->transitionSelector();
+    transition->showPopup();
+    atRest.emplace_back("popup open", cpuAtRestPercent());
+    transition->closePopup();
+    CDialogMessage message(&page);
+    message.setText(QStringLiteral("Message"));
+    message.showModeless();
+    atRest.emplace_back("message box open", cpuAtRestPercent());
+    message.close();
+
+    // The whole preview, then the page after it.
+    emit page.previewButton()->clicked();
+    atRest.emplace_back("during the preview (playing)", cpuAtRestPercent());
+    page.previewPanel()->stop();
+    atRest.emplace_back("after the preview", cpuAtRestPercent());
+
     // The list operations on the full list.
-    bar->setValue(0);
     select(&page, {2, 3});
     const double moveMs = elapsedMs([&] { page.moveSelectedDown(); });
     const double duplicateMs = elapsedMs([&] {
@@ -166,7 +245,8 @@ int main(int argc, char** argv)
     std::printf("slides                   %d\n", count);
     std::printf("setProject to paint      %.1f ms\n", bindMs);
     std::printf("thumbnails in view       %.1f ms later\n", thumbnailsMs);
-    std::printf("memory over empty page   %.1f MB\n", (fullKb - emptyKb) / 1024.0);
+    std::printf("memory over empty page   %.1f MB bound, %.1f MB after one scroll through, %.1f MB after two\n",
+                (fullKb - emptyKb) / 1024.0, (firstScrollKb - emptyKb) / 1024.0, (secondScrollKb - emptyKb) / 1024.0);
     std::printf("scroll frames            mean %.2f ms, p95 %.2f ms, max %.2f ms (%zu steps)\n", mean, p95,
                 worst, frames.size());
     std::printf("move down                %.1f ms\n", moveMs);
@@ -174,6 +254,9 @@ int main(int argc, char** argv)
     std::printf("delete two               %.1f ms\n", deleteMs);
     std::printf("rotate all               %.1f ms\n", rotateMs);
     std::printf("add folder               %.1f ms\n", addMs);
+    std::printf("CPU at rest, %% of a core over %d ms (goal: under 1)\n", kRestMs);
+    for (const auto& [state, percent] : atRest)
+        std::printf("  %-28s %.2f\n", state, percent);
     page.setProject(nullptr, false);
     return 0;
 }

@@ -39,7 +39,8 @@ void ElasticSpacer::setGeometry(const QRect& rect)
     QSpacerItem::setGeometry(rect);
     const QSize size = alongOrientation(rect.size());
     for (const QPointer<SlaveSpacer>& slave : m_slaves) {
-        if (!slave)
+        // Invalidating a slave's layout lays this one out again: only a new size may do it.
+        if (!slave || slave->sizeHint() == size)
             continue;
         slave->changeSize(size.width(), size.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
         if (QLayout* layout = slave->hostLayout())

@@ -192,6 +192,12 @@ void TestRowHelpers::slavesTakeMasterSize()
     QVERIFY(secondLayout->invalidations > 0);
     secondLayout->setGeometry(QRect(0, 0, 400, 30));
     QCOMPARE(slave->geometry().width(), 100);
+    // Laid out again at the same size, the master leaves the slaves' layouts alone: invalidating
+    // them would lay the master out again, for ever.
+    const int invalidations = secondLayout->invalidations;
+    firstLayout->invalidate();
+    firstLayout->setGeometry(QRect(0, 0, 300, 30));
+    QCOMPARE(secondLayout->invalidations, invalidations);
 
     firstLayout->setGeometry(QRect(0, 0, 200, 30));
     QCOMPARE(master->geometry().width(), 50);
