@@ -68,10 +68,19 @@ const AVCodec* findEncoder(AVCodecID& id)
 // smaller ones BT.601.
 constexpr int kHdLines = 720;
 
-// Tags the stream's colours, so that players convert them back as they were made.
+// Whether the codec's pictures are read by their stream's colour tags. VP8 pictures are read
+// as BT.601 whatever the container says, and the others leave readers to their default,
+// BT.601, at least in an AVI file, which has no tags.
+bool followsColourTags(AVCodecID id)
+{
+    return id == AV_CODEC_ID_H264;
+}
+
+// Tags the stream's colours with the matrix it will be read with, so that readers convert
+// them back as they were made.
 void setColourTags(AVCodecContext* c)
 {
-    const bool hd = c->height >= kHdLines;
+    const bool hd = c->height >= kHdLines && followsColourTags(c->codec_id);
     c->colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
     c->color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
     c->color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;

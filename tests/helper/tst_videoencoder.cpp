@@ -125,22 +125,42 @@ void TestVideoEncoder::containers()
 
 void TestVideoEncoder::coloursTagged_data()
 {
+    QTest::addColumn<QString>("extension");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("space"); // matrix, primaries and transfer
-    QTest::newRow("640x360") << QSize(640, 360) << "smpte170m";
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << "bt709";
+    QTest::addColumn<QString>("space"); // matrix, primaries and transfer; empty: no tags
+    QTest::addColumn<int>("frameTolerance");
+    const QSize sd(640, 360);
+    const QSize hd(1280, 720);
+    for (const char* extension : {"mp4", "mkv", "mov"}) {
+        QTest::addRow("%s 640x360", extension) << extension << sd << "smpte170m" << 3;
+        QTest::addRow("%s 1280x720", extension) << extension << hd << "bt709" << 3;
+    }
+    QTest::newRow("mp4 1920x1080") << "mp4" << QSize(1920, 1080) << "bt709" << 3;
+    // VP8 pictures are read as BT.601 at any size. Its rate control moves a still picture's
+    // chroma by 2 from frame to frame, which is up to 5 in red.
+    QTest::newRow("webm 640x360") << "webm" << sd << "smpte170m" << 6;
+    QTest::newRow("webm 1280x720") << "webm" << hd << "smpte170m" << 6;
+    // AVI and ASF keep no tags: readers take BT.601.
+    for (const char* extension : {"avi", "wmv"}) {
+        QTest::addRow("%s 640x360", extension) << extension << sd << "" << 3;
+        QTest::addRow("%s 1280x720", extension) << extension << hd << "" << 3;
+    }
+    QTest::newRow("mjpeg 640x360") << "mjpeg" << sd << "" << 3;
+    QTest::newRow("mjpeg 1280x720") << "mjpeg" << hd << "" << 3;
 }
 
 // Solid colours come back within 3 of their RGB when ffmpeg decodes the video as a player
-// does, by its colour tags.
+// does, by its colour tags where it has them.
 void TestVideoEncoder::coloursTagged()
 {
+    QFETCH(QString, extension);
     QFETCH(QSize, size);
     QFETCH(QString, space);
+    QFETCH(int, frameTolerance);
     const QList<QRgb> colours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
                                  qRgb(128, 128, 128)};
     const int repeats = 3;
-    const QString file = path("colours.mp4");
+    const QString file = path("colours." + extension);
     {
         VideoEncoder encoder;
         encoder.setFileName(file);
@@ -154,14 +174,16 @@ void TestVideoEncoder::coloursTagged()
         }
         encoder.close();
     }
-    const QByteArray tags = outputOf(
-        QStandardPaths::findExecutable("ffprobe"),
-        {"-v", "error", "-select_streams", "v:0", "-show_entries",
-         "stream=color_space,color_primaries,color_transfer,color_range", "-of",
-         "default=nw=1", file});
-    QCOMPARE(QString(tags).split('\n', Qt::SkipEmptyParts),
-             QStringList({"color_range=tv", "color_space=" + space, "color_transfer=" + space,
-                          "color_primaries=" + space}));
+    if (!space.isEmpty()) {
+        const QByteArray tags = outputOf(
+            QStandardPaths::findExecutable("ffprobe"),
+            {"-v", "error", "-select_streams", "v:0", "-show_entries",
+             "stream=color_space,color_primaries,color_transfer,color_range", "-of",
+             "default=nw=1", file});
+        QCOMPARE(QString(tags).split('\n', Qt::SkipEmptyParts),
+                 QStringList({"color_range=tv", "color_space=" + space, "color_transfer=" + space,
+                              "color_primaries=" + space}));
+    }
     // The centre 16 x 16 of every frame, cut before the conversion to RGB.
     const int side = 16;
     const QByteArray rgb = outputOf(
@@ -170,12 +192,21 @@ void TestVideoEncoder::coloursTagged()
          QStringLiteral("crop=%1:%1:%2:%3").arg(side).arg((size.width() - side) / 2).arg((size.height() - side) / 2),
          "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     QCOMPARE(rgb.size(), colours.size() * repeats * side * side * 3);
-    for (int f = 0; f < colours.size() * repeats; ++f) {
-        const auto* pixel = reinterpret_cast<const uchar*>(rgb.constData()) + f * side * side * 3
-            + (side / 2 * side + side / 2) * 3;
-        const QRgb decoded = qRgb(pixel[0], pixel[1], pixel[2]);
-        QVERIFY2(colorsClose(decoded, colours[f / repeats], 3),
-                 qPrintable(QStringLiteral("frame %1: %2").arg(f).arg(decoded, 8, 16)));
+    // Each colour's frames together come back within 3; a single frame within frameTolerance.
+    for (int c = 0; c < colours.size(); ++c) {
+        int sum[3] = {0, 0, 0};
+        for (int f = c * repeats; f < (c + 1) * repeats; ++f) {
+            const auto* pixel = reinterpret_cast<const uchar*>(rgb.constData()) + f * side * side * 3
+                + (side / 2 * side + side / 2) * 3;
+            const QRgb decoded = qRgb(pixel[0], pixel[1], pixel[2]);
+            QVERIFY2(colorsClose(decoded, colours[c], frameTolerance),
+                     qPrintable(QStringLiteral("frame %1: %2").arg(f).arg(decoded, 8, 16)));
+            for (int k = 0; k < 3; ++k)
+                sum[k] += pixel[k];
+        }
+        const QRgb mean = qRgb(qRound(sum[0] / double(repeats)), qRound(sum[1] / double(repeats)),
+                               qRound(sum[2] / double(repeats)));
+        QVERIFY2(colorsClose(mean, colours[c], 3), qPrintable(QStringLiteral("colour %1: %2").arg(c).arg(mean, 8, 16)));
     }
 }
 
