@@ -35,6 +35,7 @@ void ConvertionProgress::reset()
     m_canceled = false;
     m_paused = false;
     m_accumulated = 0;
+    m_estimate.clear();
     m_remaining = 0;
     m_stepTimer.start();
 }
@@ -52,7 +53,11 @@ bool ConvertionProgress::isCanceled()
 
 bool ConvertionProgress::isPaused()
 {
-    m_paused = m_sessionKey.intValue(SessionKey::isPaused) == 1;
+    const bool paused = m_sessionKey.intValue(SessionKey::isPaused) == 1;
+    // A pause is no work: the step after it is timed from the resume.
+    if (m_paused && !paused && m_stepTimer.isValid())
+        m_stepTimer.start();
+    m_paused = paused;
     return m_paused;
 }
 
@@ -62,7 +67,7 @@ void ConvertionProgress::step()
     // Before the first reset there is no start to measure from.
     if (m_stepTimer.isValid())
         m_accumulated += m_stepTimer.elapsed();
-    m_remaining = estimateRemaining(m_accumulated, m_done, m_total);
+    m_remaining = m_estimate.afterStep(m_accumulated, m_done, m_total);
     printLine();
     m_stepTimer.start();
 }
@@ -77,13 +82,6 @@ void ConvertionProgress::setTotalPages(int pages)
 {
     IProgress::setTotalPages(pages);
     m_sessionKey.setIntValue(SessionKey::totalPage, pages);
-}
-
-qint64 ConvertionProgress::estimateRemaining(qint64 accumulatedMs, qint64 done, qint64 total)
-{
-    if (done <= 0 || done >= total)
-        return 0;
-    return qint64(double(accumulatedMs) / double(done) * double(total - done));
 }
 
 void ConvertionProgress::printLine() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helper/IProgress.h"
+#include "helper/RemainingTime.h"
 #include "platform/RegistryKey.h"
 
 #include <QElapsedTimer>
@@ -30,10 +31,6 @@ public:
     void addSubSteps(int count) override;
     void setTotalPages(int pages) override;
 
-    // Milliseconds still needed: the mean time of the finished steps times the steps left;
-    // 0 when no step is finished or none is left.
-    static qint64 estimateRemaining(qint64 accumulatedMs, qint64 done, qint64 total);
-
 private:
     void printLine() const;
 
@@ -44,6 +41,7 @@ private:
     bool m_paused = false;
     RegistryKey m_sessionKey;
     QElapsedTimer m_stepTimer;
-    qint64 m_accumulated = 0;
+    qint64 m_accumulated = 0; // work time of the steps, pauses left out
+    RemainingTime m_estimate;
     qint64 m_remaining = 0;
 };

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "helper/ConvertionProgress.h"
+#include "helper/RemainingTime.h"
 #include "platform/RegistryKey.h"
 #include "platform/SessionKey.h"
 
@@ -18,7 +19,7 @@ private slots:
     void progressLineText();
     void estimate_data();
     void estimate();
-    void firstStepMeasuresFromReset();
+    void firstStepGivesNoEstimate();
     void stepBeforeResetEstimatesZero();
     void resetClearsCounters();
     void controlValues_data();
@@ -110,51 +111,52 @@ void TestConvertionProgress::progressLineText()
 
 void TestConvertionProgress::estimate_data()
 {
-    QTest::addColumn<qint64>("accumulated");
-    QTest::addColumn<qint64>("done");
+    // Steps as runs of (count, milliseconds each), after a first step of firstMs.
+    QTest::addColumn<qint64>("firstMs");
+    QTest::addColumn<QVector<qint64>>("runs");
     QTest::addColumn<qint64>("total");
     QTest::addColumn<qint64>("remaining");
-    QTest::newRow("nothing yet") << qint64(0) << qint64(0) << qint64(0) << qint64(0);
-    QTest::newRow("done 0") << qint64(500) << qint64(0) << qint64(10) << qint64(0);
-    QTest::newRow("total 0") << qint64(500) << qint64(1) << qint64(0) << qint64(0);
-    QTest::newRow("all done") << qint64(500) << qint64(10) << qint64(10) << qint64(0);
-    QTest::newRow("done above total") << qint64(500) << qint64(12) << qint64(10) << qint64(0);
-    QTest::newRow("mean times left") << qint64(1000) << qint64(4) << qint64(10) << qint64(1500);
-    QTest::newRow("truncated") << qint64(10) << qint64(3) << qint64(4) << qint64(3);
-    QTest::newRow("64-bit") << qint64(3000000) << qint64(3000000000LL) << qint64(6000000000LL)
-                            << qint64(3000000);
+    QTest::newRow("first step alone") << qint64(3000) << QVector<qint64>{} << qint64(100) << qint64(0);
+    QTest::newRow("less than the least basis")
+        << qint64(20) << QVector<qint64>{49, 40} << qint64(1000) << qint64(0);
+    // A first step of 12 s (loading) over 1000 frames said 3 hours before.
+    QTest::newRow("slow first step left out")
+        << qint64(12000) << QVector<qint64>{50, 40} << qint64(1000) << qint64(949 * 40);
+    QTest::newRow("follows the recent rate")
+        << qint64(100) << QVector<qint64>{100, 100, 300, 20} << qint64(1000) << qint64(599 * 20);
+    QTest::newRow("all done") << qint64(100) << QVector<qint64>{99, 40} << qint64(100) << qint64(0);
+    QTest::newRow("done above total") << qint64(100) << QVector<qint64>{99, 40} << qint64(50) << qint64(0);
+    QTest::newRow("64-bit") << qint64(10) << QVector<qint64>{2000, 1} << qint64(6000000000LL)
+                            << qint64(6000000000LL - 2001);
 }
 
 void TestConvertionProgress::estimate()
 {
-    QFETCH(qint64, accumulated);
-    QFETCH(qint64, done);
+    QFETCH(qint64, firstMs);
+    QFETCH(QVector<qint64>, runs);
     QFETCH(qint64, total);
     QFETCH(qint64, remaining);
-    QCOMPARE(ConvertionProgress::estimateRemaining(accumulated, done, total), remaining);
+    RemainingTime estimate;
+    qint64 work = firstMs;
+    qint64 done = 1;
+    qint64 last = estimate.afterStep(work, done, total);
+    for (int i = 0; i + 1 < runs.size(); i += 2) {
+        for (qint64 k = 0; k < runs[i]; ++k) {
+            work += runs[i + 1];
+            last = estimate.afterStep(work, ++done, total);
+        }
+    }
+    QCOMPARE(last, remaining);
 }
 
-void TestConvertionProgress::firstStepMeasuresFromReset()
+void TestConvertionProgress::firstStepGivesNoEstimate()
 {
     ConvertionProgress progress("s1");
     CoutCapture out;
     progress.reset();
-    QThread::msleep(300);
-    QElapsedTimer sinceReset;
-    sinceReset.start();
-    progress.reset();
     progress.setTotal(3);
-    QThread::msleep(40);
     progress.step();
-    const qint64 elapsed = sinceReset.elapsed();
-    qint64 done = 0, total = 0, remaining = 0;
-    QVERIFY2(parseLine(out.text(), &done, &total, &remaining), qPrintable(out.text()));
-    QCOMPARE(done, qint64(1));
-    QCOMPARE(total, qint64(3));
-    // Two steps left at the time the first took since the reset (40 ms or more), not counting
-    // the 300 ms before it; a busy machine only makes that time longer.
-    QVERIFY2(remaining >= 80 && remaining <= 2 * elapsed + 2,
-             qPrintable(QStringLiteral("%1 after %2 ms").arg(remaining).arg(elapsed)));
+    QCOMPARE(out.text(), QStringLiteral("value: 1, total: 3, remtime:0\n"));
 }
 
 void TestConvertionProgress::stepBeforeResetEstimatesZero()
