@@ -193,7 +193,9 @@ std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> GeneratorThre
 bool GeneratorThread::renderVideo()
 {
     const Resolution& size = m_project->resolution;
-    const qint64 frames = FrameRenderer::frameTotal(m_project, size.width(), size.height());
+    const int repeats = FrameRenderer::repeatsToRender(m_project, m_project->fps);
+    const qint64 frames = FrameRenderer::frameTotal(m_project, size.width(), size.height(),
+                                                    m_project->fps, repeats);
     m_progress->reset();
     m_progress->setCurrentTask(0);
     m_progress->setTotal(frames);
@@ -203,7 +205,7 @@ bool GeneratorThread::renderVideo()
     FrameRenderer::renderProject(
         m_project, nullptr, size.width(), size.height(), false,
         [this](QImage frame, qint64 timestamp) { return onFrame(std::move(frame), timestamp); },
-        m_project->fps, Qt::SmoothTransformation, true);
+        m_project->fps, Qt::SmoothTransformation, true, repeats);
     m_queue.finishProducing();
     m_queue.waitForConsumer();
 
@@ -218,7 +220,9 @@ void GeneratorThread::writeOutput(const QString& video, const QString& sound)
     const OutputTarget target(output);
     // Made beside the output and put in its place only once it is whole.
     const QString partial = target.partialPath();
-    const int loops = m_project->project_loop;
+    // The repeats the video stream does not hold yet.
+    const int loops = std::max(m_project->project_loop, 1)
+        / FrameRenderer::repeatsToRender(m_project, m_project->fps);
     const qint64 lengthMs = m_project->loopedDuration();
     const EncodeUtil util = tools();
     bool made;

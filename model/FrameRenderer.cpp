@@ -107,7 +107,8 @@ public:
     // The slide's transition, caption animation and motion frames; false once the sink
     // stopped the rendering.
     bool renderSlide(ProjectItem* slide);
-    // The frames renderSlide draws from the slide to the last when the sink takes every one.
+    // Counts on the frames renderSlide draws from the slide to the last when the sink takes
+    // every one; the count so far.
     qint64 countFrames(ProjectItem* slide);
 
 private:
@@ -263,7 +264,7 @@ qint64 ProjectRun::endTime(ProjectItem* slide) const
 
 qint64 ProjectRun::countFrames(ProjectItem* slide)
 {
-    qint64 frames = 0;
+    qint64& frames = m_frame;
     for (; slide; slide = nextSlide(m_project, slide)) {
         if (hasTransition(slide, m_project.indexOf(slide))) {
             // A random pick is always a type that is drawn.
@@ -378,7 +379,7 @@ void ProjectRun::releaseCaches(ProjectItem* slide)
 
 bool FrameRenderer::renderProject(ProjectFile* project, ProjectItem* startItem, int width,
                                   int height, bool captionPreview, const FrameSink& sink, int fps,
-                                  int transformationMode, bool releaseCaches)
+                                  int transformationMode, bool releaseCaches, int repeats)
 {
     if (!project)
         return false;
@@ -391,12 +392,18 @@ bool FrameRenderer::renderProject(ProjectFile* project, ProjectItem* startItem, 
 
     ProjectRun run(*project, width, height, captionPreview, sink, rate, transformationMode,
                    releaseCaches);
-    while (slide && run.renderSlide(slide))
-        slide = startItem ? nullptr : nextSlide(*project, slide);
+    // Repeats go on from where the show before ended, so the whole is rounded once.
+    const int times = startItem ? 1 : std::max(repeats, 1);
+    for (int i = 0; i < times; ++i) {
+        for (ProjectItem* s = slide; s; s = startItem ? nullptr : nextSlide(*project, s)) {
+            if (!run.renderSlide(s))
+                return true;
+        }
+    }
     return true;
 }
 
-qint64 FrameRenderer::frameTotal(ProjectFile* project, int width, int height, int fps)
+qint64 FrameRenderer::frameTotal(ProjectFile* project, int width, int height, int fps, int repeats)
 {
     if (!project)
         return 0;
@@ -406,7 +413,22 @@ qint64 FrameRenderer::frameTotal(ProjectFile* project, int width, int height, in
         return 0;
     const FrameSink none;
     ProjectRun run(*project, width, height, false, none, rate, Qt::FastTransformation, false);
-    return run.countFrames(slide);
+    qint64 frames = 0;
+    for (int i = 0; i < std::max(repeats, 1); ++i)
+        frames = run.countFrames(slide);
+    return frames;
+}
+
+int FrameRenderer::repeatsToRender(const ProjectFile* project, int fps)
+{
+    const int repeats = std::max(project->project_loop, 1);
+    const qint64 show_ms = project->totalDuration();
+    const qint64 showFrames = frameAt(show_ms, fps);
+    for (int k = 2; k <= repeats; ++k) {
+        if (frameAt(k * show_ms, fps) != k * showFrames)
+            return repeats;
+    }
+    return 1;
 }
 
 int FrameRenderer::pickMotion(int motion, int previous)

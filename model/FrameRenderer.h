@@ -14,17 +14,25 @@ namespace FrameRenderer {
 // frame has timestamp 0 (100-ns units). An fps of 0 or less means the project's. With
 // captionPreview no transition is played and rendering stops after the first caption animation.
 // transformationMode (a Qt::TransformationMode) is the transitions' scaling quality; with
-// releaseCaches a photo slide's picture caches are emptied once no frame needs them.
+// releaseCaches a photo slide's picture caches are emptied once no frame needs them. Without
+// a start slide the show is rendered `repeats` times, each repeat from the frame nearest to
+// its start.
 // False, with no frame, when the start slide is not in the project, when the project holds
 // nothing to render, or when the frame rate gives no frame period; true otherwise, also when
 // the sink stopped the rendering.
 bool renderProject(ProjectFile* project, ProjectItem* startItem, int width, int height,
                    bool captionPreview, const FrameSink& sink, int fps = 0,
-                   int transformationMode = Qt::FastTransformation, bool releaseCaches = false);
+                   int transformationMode = Qt::FastTransformation, bool releaseCaches = false,
+                   int repeats = 1);
 
-// How many frames renderProject draws for the whole project when the sink takes every one;
-// 0 when it draws none.
-qint64 frameTotal(ProjectFile* project, int width, int height, int fps = 0);
+// How many frames renderProject draws for the whole project, repeated as often, when the sink
+// takes every one; 0 when it draws none.
+qint64 frameTotal(ProjectFile* project, int width, int height, int fps = 0, int repeats = 1);
+
+// How many of the project's repeats a video must render at that frame rate so that each
+// starts on the frame nearest to its start: 1 when the frames of one show repeated are
+// those frames (a video may then repeat that show), else all of them.
+int repeatsToRender(const ProjectFile* project, int fps);
 
 // The motion a photo slide set to random gets: one of 2..11 from rand(), never `previous`.
 // Any other motion stays.

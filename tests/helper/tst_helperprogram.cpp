@@ -104,6 +104,7 @@ private slots:
     void photoShownBlack_data();
     void photoShownBlack();
     void projectLoop();
+    void repeatsRoundedOnce();
     void emptyShow_data();
     void emptyShow();
     void runsUseFoldersOfTheirOwn();
@@ -428,6 +429,20 @@ void TestHelperProgram::projectLoop()
     // Cut to 6 s; the copied video ends on the packet that reaches it.
     QVERIFY2(video.durationSeconds >= 5.95 && video.durationSeconds <= 6.3,
              qPrintable(QString::number(video.durationSeconds)));
+    verifyNoWorkFilesLeft();
+}
+
+// A show of 2950 ms at 30 fps (88.5 frames) repeated twice: 177 frames, not twice 89.
+void TestHelperProgram::repeatsRoundedOnce()
+{
+    const QJsonObject document{{"resolution", "160x120"}, {"fps", 30}, {"format", "mp4"},
+                               {"file_name", m_output}, {"project_loop", 2},
+                               {"images", QJsonArray{colourSlide(2950)}}};
+    QByteArrayList lines;
+    QCOMPARE(HelperProcess::run(arguments(request(document)), &lines), 0);
+    QCOMPARE(HelperProcess::totalOf(lines.first()), qint64(177));
+    QCOMPARE(lines.size(), 177);
+    QCOMPARE(VideoProbe::read(m_output).frames.size(), 177);
     verifyNoWorkFilesLeft();
 }
 

@@ -120,6 +120,8 @@ private slots:
     void negativeTimesBeforeSlide();
     void frameTotal_data();
     void frameTotal();
+    void repeatsRoundedOnce_data();
+    void repeatsRoundedOnce();
     void captionLongerThanItsSlide();
     void pickRules();
     void randomMotionNeverRepeats();
@@ -670,6 +672,47 @@ void TestFrameRenderer::frameTotal()
     Recorder recorder;
     renderProject(show.get(), nullptr, kWidth, kHeight, false, recorder.sink(), fps);
     QCOMPARE(FrameRenderer::frameTotal(show.get(), kWidth, kHeight, fps), qint64(recorder.frames.size()));
+}
+
+void TestFrameRenderer::repeatsRoundedOnce_data()
+{
+    QTest::addColumn<int>("showTime");
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<int>("rendered"); // repeats a video must render
+    QTest::newRow("88.5 frames twice") << 2950 << 30 << 2 << 2;
+    QTest::newRow("88.5 frames once") << 2950 << 30 << 1 << 1;
+    QTest::newRow("88.2 frames twice") << 2940 << 30 << 2 << 1; // 176 either way
+    QTest::newRow("88.2 frames five times") << 2940 << 30 << 5 << 5;
+    QTest::newRow("whole frames") << 3000 << 30 << 3 << 1;
+    QTest::newRow("whole frames 99 times") << 1000 << 25 << 99 << 1;
+    QTest::newRow("no repeats below 1") << 2950 << 30 << -1 << 1;
+}
+
+// Repeats run on from where the show before ended: the video has the frames of the whole
+// length, and each repeat starts on the frame nearest to its start.
+void TestFrameRenderer::repeatsRoundedOnce()
+{
+    QFETCH(int, showTime);
+    QFETCH(int, fps);
+    QFETCH(int, repeats);
+    QFETCH(int, rendered);
+    const auto show = project(1000, false);
+    addColor(*show, showTime - 1000, 0)->setBgIndex(1);
+    addColor(*show, 1000, 0)->setBgIndex(4);
+    show->project_loop = repeats;
+    QCOMPARE(FrameRenderer::repeatsToRender(show.get(), fps), rendered);
+    Recorder recorder;
+    QVERIFY(renderProject(show.get(), nullptr, kWidth, kHeight, false, recorder.sink(), fps,
+                          Qt::FastTransformation, false, rendered));
+    const auto frameAt = [fps](qint64 ms) { return int(qRound64(ms * fps / 1000.0)); };
+    QCOMPARE(recorder.frames.size(), frameAt(qint64(rendered) * showTime));
+    QCOMPARE(FrameRenderer::frameTotal(show.get(), kWidth, kHeight, fps, rendered), qint64(recorder.frames.size()));
+    for (int k = 1; k < rendered; ++k) {
+        const int start = frameAt(qint64(k) * showTime);
+        QVERIFY2(samePixels(recorder.frames[start], recorder.frames[0]), qPrintable(QString::number(k)));
+        QVERIFY2(!samePixels(recorder.frames[start - 1], recorder.frames[0]), qPrintable(QString::number(k)));
+    }
 }
 
 // A caption animation of 500 ms on a slide of 300 ms: the slide lasts until the animation
