@@ -1,3 +1,4 @@
+#include "support/RealDisplay.h"
 #include "support/UiTestSupport.h"
 
 #include "uilib/controls/CBorder.h"
@@ -10,30 +11,11 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QWindow>
-#include <QX11Info>
-
-#include <xcb/xcb.h>
 
 namespace {
 
 constexpr int kFramed = CWindow::Movable | CWindow::Resizable | CWindow::TitleBar | CWindow::MinimiseButton
     | CWindow::MaximiseButton;
-
-// The window's rectangle as the X server has it, in root coordinates.
-QRect serverGeometry(QWindow* window)
-{
-    xcb_connection_t* connection = QX11Info::connection();
-    const auto id = xcb_window_t(window->winId());
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, id, QX11Info::appRootWindow(), 0, 0), nullptr);
-    QRect rect;
-    if (geometry && origin)
-        rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    free(geometry);
-    free(origin);
-    return rect;
-}
 
 // A shown framed window, mapped by the X server.
 struct RealWindow

@@ -1,4 +1,5 @@
 #include "support/UiTestSupport.h"
+#include "support/RealDisplay.h"
 #include "support/WindowMouse.h"
 
 #include "uilib/controls/CButtonMenuItem.h"
@@ -10,37 +11,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QWindow>
-#include <QX11Info>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace {
-
-// Pointer input made by the X server itself, so the popup's grab and Qt's replay of a press
-// outside it act as they do for a user.
-void fakePointer(const QPoint& global)
-{
-    XTestFakeMotionEvent(QX11Info::display(), -1, global.x(), global.y(), CurrentTime);
-    XFlush(QX11Info::display());
-    QTRY_COMPARE(QCursor::pos(), global);
-}
-
-void fakeButton(bool press)
-{
-    XTestFakeButtonEvent(QX11Info::display(), 1, press ? True : False, CurrentTime);
-    XFlush(QX11Info::display());
-    // Done once Qt has seen it.
-    QTRY_COMPARE(QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), press);
-    QCoreApplication::processEvents();
-}
-
-void fakeClick(const QPoint& global)
-{
-    fakePointer(global);
-    fakeButton(true);
-    fakeButton(false);
-}
 
 // A window with a title bar at the place asked, mapped by the X server.
 struct ShownWindow

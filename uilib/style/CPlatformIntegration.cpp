@@ -77,6 +77,40 @@ bool buttonHeld()
     return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
+// Gives the window the left button's release where the pointer is, when Qt still has the button
+// down: the window system ran the move or resize and kept the release, so Qt and its X
+// connection would take the next press for a drag and show no hover until then.
+void sendMissedRelease(QWindow* window)
+{
+    if (!window || !QX11Info::isPlatformX11() || !QX11Info::connection()
+        || !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
+        return;
+    xcb_connection_t* connection = QX11Info::connection();
+    const auto id = xcb_window_t(window->winId());
+    xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, id), nullptr);
+    if (!pointer)
+        return;
+    constexpr uint16_t buttons =
+        XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+    xcb_button_release_event_t release{};
+    release.response_type = XCB_BUTTON_RELEASE;
+    release.detail = XCB_BUTTON_INDEX_1;
+    release.time = QX11Info::appTime();
+    release.root = pointer->root;
+    release.event = id;
+    release.root_x = pointer->root_x;
+    release.root_y = pointer->root_y;
+    release.event_x = pointer->win_x;
+    release.event_y = pointer->win_y;
+    // The state just before the release: the button still down.
+    release.state = (pointer->mask & ~buttons) | XCB_BUTTON_MASK_1;
+    release.same_screen = pointer->same_screen;
+    free(pointer);
+    // Sent with no event mask, it goes to the window's own client: this one.
+    xcb_send_event(connection, false, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&release));
+    xcb_flush(connection);
+}
+
 } // namespace
 
 struct CPlatformIntegration::Private
@@ -115,8 +149,10 @@ struct CPlatformIntegration::Private
         border->setParent(o);
         buttonPoll->setInterval(kButtonPollMs);
         QObject::connect(buttonPoll, &QTimer::timeout, o, [this] {
-            if (!buttonHeld())
-                finishUserAction();
+            if (buttonHeld())
+                return;
+            sendMissedRelease(nativeWindow);
+            finishUserAction();
         });
     }
 

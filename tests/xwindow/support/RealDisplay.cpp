@@ -1,0 +1,59 @@
+#include "support/RealDisplay.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
+#include <QX11Info>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <xcb/xcb.h>
+
+QRect serverGeometry(QWindow* window)
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    const auto id = xcb_window_t(window->winId());
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, QX11Info::appRootWindow(), 0, 0), nullptr);
+    QRect rect;
+    if (geometry && origin)
+        rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    free(geometry);
+    free(origin);
+    return rect;
+}
+
+void sendFakeMotion(const QPoint& global)
+{
+    XTestFakeMotionEvent(QX11Info::display(), -1, global.x(), global.y(), CurrentTime);
+    XFlush(QX11Info::display());
+}
+
+void fakePointer(const QPoint& global)
+{
+    sendFakeMotion(global);
+    QTRY_COMPARE(QCursor::pos(), global);
+}
+
+void sendFakeButton(bool press)
+{
+    XTestFakeButtonEvent(QX11Info::display(), 1, press ? True : False, CurrentTime);
+    XFlush(QX11Info::display());
+}
+
+void fakeButton(bool press)
+{
+    sendFakeButton(press);
+    QTRY_COMPARE(QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), press);
+    QCoreApplication::processEvents();
+}
+
+void fakeClick(const QPoint& global)
+{
+    fakePointer(global);
+    fakeButton(true);
+    fakeButton(false);
+}

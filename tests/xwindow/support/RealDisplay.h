@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+class QWindow;
+
+// The window's rectangle as the X server has it, in root coordinates (where a window manager
+// moves its frame without telling the window yet).
+QRect serverGeometry(QWindow* window);
+
+// Pointer input made by the X server itself (XTest), so grabs, window managers and Qt's replay of
+// presses act as they do for a user.
+
+// Moves the pointer and waits until Qt's cursor is there.
+void fakePointer(const QPoint& global);
+// Presses or releases the left button and waits until Qt has seen it.
+void fakeButton(bool press);
+void fakeClick(const QPoint& global);
+// The events alone, for a pointer that a window manager holds.
+void sendFakeMotion(const QPoint& global);
+void sendFakeButton(bool press);
