@@ -121,6 +121,8 @@ std::vector<double> scrollThrough(ProjectPage* page)
         frames.push_back(elapsedMs([&] {
             bar->setValue(bar->value() + wheelStep);
             paintNow(page->slidesView()->viewport());
+            // Rows let go of, as the program's event loop deletes them between wheel steps.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }));
     }
     return frames;

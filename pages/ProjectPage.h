@@ -155,8 +155,10 @@ private:
     ProjectItem* firstSelectedSlide() const;
     // Rebinds the rows after a move and selects and shows the moved slides.
     void showMovedSlides(const QList<ProjectItem*>& slides);
-    // Row widgets are made for the rows in view and a screen ahead, as they come into view.
+    // Row widgets are made for the rows in view and a screen ahead, as they come into view, and
+    // let go of once they are that far out of view, unless the user works in them.
     void createVisibleRows();
+    void releaseRowsOutside(int first, int last);
     void scrollToSlide(ProjectItem* item);
 
     QPointer<ProjectFile> m_project;

@@ -19,6 +19,7 @@
 #include "pages/VideoPlayerWidget.h"
 #include "uilib/controls/CButton.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -36,6 +37,18 @@ constexpr int kRowsAhead = 32;
 bool isTitleSlide(const ProjectItem* item)
 {
     return dynamic_cast<const IStarterItem*>(item) != nullptr;
+}
+
+// True while the user works in the widget: it holds the focus or has a popup open.
+bool isInUse(const QWidget* widget)
+{
+    for (QWidget* used : {QApplication::focusWidget(), QApplication::activePopupWidget()}) {
+        for (; used; used = used->parentWidget()) {
+            if (used == widget)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -74,6 +87,7 @@ void ProjectPage::createVisibleRows()
     const int count = std::min(rowCount(), m_project->itemCount());
     const int first = std::max(m_view->rowAt(0), 0);
     const int last = std::min(count - 1, first + m_view->viewport()->height() / kRowHeight + kRowsAhead);
+    releaseRowsOutside(first - kRowsAhead, last + kRowsAhead);
     QItemSelectionModel* selection = m_view->selectionModel();
     for (int row = first; row <= last; ++row) {
         if (rowWidget(row))
@@ -81,6 +95,18 @@ void ProjectPage::createVisibleRows()
         SlideRowWidget* widget = createRow(m_project->item(row), row);
         if (selection && selection->isRowSelected(row, QModelIndex()))
             widget->setChecked(true);
+    }
+}
+
+void ProjectPage::releaseRowsOutside(int first, int last)
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (row >= first && row <= last)
+            continue;
+        SlideRowWidget* widget = rowWidget(row);
+        // The view deletes the widget it lets go of.
+        if (widget && !isInUse(widget))
+            m_view->setIndexWidget(m_view->model()->index(row, 0), nullptr);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "support/UiTestSupport.h"
 
 #include "model/ProjectFile.h"
+#include "pages/EffectSelectors.h"
 #include "pages/ProjectPageSelectionActions.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/SlideRowWidget.h"
@@ -112,6 +113,7 @@ private slots:
     void leaveClearsMarker();
     void edgeScroll();
     void rowsMadeAsTheyComeIntoView();
+    void rowsFarOutOfViewAreLetGo();
 };
 
 void TestSlidesView::dropRow_data()
@@ -351,6 +353,40 @@ void TestSlidesView::rowsMadeAsTheyComeIntoView()
     f.page()->addColorSlide(0);
     QTRY_VERIFY(widgetAt(152));
     QCOMPARE(widgetAt(152)->item(), f.project()->item(152));
+}
+
+// Scrolling a long list to and fro keeps a bounded number of row widgets: those far out of view
+// are let go of, unless a popup of theirs is open, and made again with their slide and selection.
+void TestSlidesView::rowsFarOutOfViewAreLetGo()
+{
+    ShownPage f(QString(QLatin1Char('c')).repeated(300));
+    const auto widgetAt = [&f](int row) {
+        return qobject_cast<SlideRowWidget*>(f.view->indexWidget(f.view->model()->index(row, 0)));
+    };
+    const QPointer<SlideRowWidget> second = widgetAt(2);
+    QVERIFY(second);
+    TransitionSelector* inUse = widgetAt(1)->transitionSelector();
+    inUse->showPopup();
+    QTRY_VERIFY(inUse->isPopupVisible());
+    f.select({3});
+    const int inView = f.view->viewport()->height() / f.view->rowHeight(0) + 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        f.view->scrollToBottom();
+        QTRY_VERIFY(!second);
+        QVERIFY(widgetAt(1));
+        QVERIFY(widgetAt(300));
+        f.view->scrollToTop();
+        QTest::qWait(0);
+        // The rows in view, a generous screen ahead and behind, and the one in use.
+        QVERIFY2(f.view->viewport()->findChildren<SlideRowWidget*>(QString(), Qt::FindDirectChildrenOnly).size()
+                     < 3 * inView + 100,
+                 "too many row widgets alive");
+    }
+    inUse->closePopup();
+    QCOMPARE(widgetAt(2)->item(), f.project()->item(2));
+    QCOMPARE(widgetAt(3)->item(), f.project()->item(3));
+    QVERIFY(widgetAt(3)->isChecked());
+    QVERIFY(!widgetAt(2)->isChecked());
 }
 
 TY_PAGE_TEST_MAIN(TestSlidesView)
