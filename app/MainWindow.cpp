@@ -6,6 +6,7 @@
 #include "app/MainWindowParts.h"
 #include "app/MainWindowWelcomePage.h"
 #include "app/SettingsProvider.h"
+#include "app/StorageCheck.h"
 #include "app/Ui.h"
 #include "app/audio/WavConversion.h"
 #include "model/AppPaths.h"
@@ -273,6 +274,13 @@ void MainWindow::reopenLatest()
 {
     const QString path = AppPaths::latestProjectFile();
     ProjectFile* project = QFileInfo::exists(path) ? ProjectFile::load(path) : nullptr;
+    if (!project && QFileInfo::exists(path)) {
+        const QString keptAs = StorageCheck::keepAside(path);
+        if (Ui* tools = ui())
+            tools->showAutosaveKeptAside(keptAs);
+    }
+    if (const SettingsProvider* settings = SettingsProvider::instance())
+        tellCannotSave(StorageCheck::unwritable(settings->fileName()));
     if (!project) {
         newProject();
         return;
@@ -360,9 +368,26 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     saveGeometrySettings();
-    m_projectPage->saveToLatest();
+    const bool autosaved = m_projectPage->saveToLatest();
+    if (!autosaved)
+        tellCannotSave(AppPaths::latestDir());
+    if (SettingsProvider* settings = SettingsProvider::instance()) {
+        settings->sync();
+        if (settings->status() != QSettings::NoError)
+            tellCannotSave(settings->fileName());
+    }
     endRunningJobs();
     QWidget::closeEvent(event);
+}
+
+// Once a run: what is kept between runs would be lost.
+void MainWindow::tellCannotSave(const QString& where)
+{
+    if (where.isEmpty() || m_toldCannotSave)
+        return;
+    m_toldCannotSave = true;
+    if (Ui* tools = ui())
+        tools->showCannotSave(where);
 }
 
 void MainWindow::endRunningJobs()

@@ -78,6 +78,7 @@ private:
     // A closing program waits for nothing: the audio import and its conversions end, and the
     // composer's helper ends with every process it started.
     void endRunningJobs();
+    void tellCannotSave(const QString& where);
 
     Titlebar* m_titlebar = nullptr;
     Header* m_header = nullptr;
@@ -90,4 +91,5 @@ private:
     COverlay* m_overlay = nullptr;
     ProjectFile* m_project = nullptr;
     bool m_projectPageShown = false;
+    bool m_toldCannotSave = false;
 };

@@ -87,7 +87,12 @@ bool Ui::ask(int title, int body, int noButton, int yesButton)
 
 void Ui::tell(int title, const QString& body, int button)
 {
-    messageBox(richMessage(body, interfaceText(title)), kNoTitle, kErrorIcon, interfaceText(button));
+    tell(interfaceText(title), body, button);
+}
+
+void Ui::tell(const QString& title, const QString& body, int button)
+{
+    messageBox(richMessage(body, title), kNoTitle, kErrorIcon, interfaceText(button));
 }
 
 bool Ui::confirmClearHistory()
@@ -136,6 +141,18 @@ void Ui::showNoImagesInFolderMessage()
 void Ui::showMissingFilesMessage(const QStringList& files)
 {
     tell(49, missingFilesText(files), 50);
+}
+
+void Ui::showAutosaveKeptAside(const QString& keptAs)
+{
+    tell(QStringLiteral("Сохранённый проект не открывается"),
+         QStringLiteral("Его файл не читается. Он не удалён, а отложен:\n") + missingFilesText({keptAs}), 13);
+}
+
+void Ui::showCannotSave(const QString& where)
+{
+    tell(QStringLiteral("Настройки и проект не сохранятся"),
+         QStringLiteral("Нет доступа на запись:\n") + missingFilesText({where}), 13);
 }
 
 int Ui::showSlideshowReady(bool withoutOpenButton)

@@ -34,6 +34,10 @@ public:
     void showAudioNotAddedMessage(const QStringList& notAdded);
     void showNoImagesInFolderMessage();
     void showMissingFilesMessage(const QStringList& files);
+    // The autosave could not be read and was put aside at keptAs.
+    void showAutosaveKeptAside(const QString& keptAs);
+    // Settings and the autosave will not be kept: where cannot be written.
+    void showCannotSave(const QString& where);
     // 1 for the open-folder button, 0 when closed otherwise.
     int showSlideshowReady(bool withoutOpenButton);
     // The second button opens downloadUrl.
@@ -59,6 +63,7 @@ private:
     struct Private;
     bool ask(int title, int body, int noButton, int yesButton);
     void tell(int title, const QString& body, int button);
+    void tell(const QString& title, const QString& body, int button);
 
     std::unique_ptr<Private> d;
 };

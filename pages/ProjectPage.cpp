@@ -369,14 +369,14 @@ void ProjectPage::assignDefaultName()
     m_project->file_name = outputPath(name, m_project->format);
 }
 
-void ProjectPage::saveToLatest()
+bool ProjectPage::saveToLatest()
 {
     const bool composed = m_project && !m_lastComposedHash.isEmpty() && m_project->contentHash() == m_lastComposedHash;
     if (!m_project || m_project->itemCount() <= 1 || composed) {
         AppPaths::clearDir(AppPaths::latestDir());
-        return;
+        return true;
     }
-    m_project->saveAsLatest();
+    return m_project->saveAsLatest();
 }
 
 void ProjectPage::playFullPreview()

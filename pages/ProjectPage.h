@@ -68,8 +68,9 @@ public:
     void cancelComposer();
     void pauseComposer(bool paused);
     void cancelAudioImport();
-    // Keeps the open project, unless unchanged since composed, as the only file of "latest".
-    void saveToLatest();
+    // Keeps the open project, unless unchanged since composed, as the only file of "latest";
+    // false when it could not be written.
+    bool saveToLatest();
     void assignDefaultName();
     void updateTexts();
 

@@ -166,6 +166,14 @@ TY_GALLERY_ENTRY("messages-program")
                                       QStringLiteral("/home/anna/Документы: нет аудиофайлов")});
     });
     shots.inEachPalette("no-images-in-folder", [ui] { ui->showNoImagesInFolderMessage(); });
+    shots.inEachPalette("autosave-kept-aside", [ui] {
+        ui->showAutosaveKeptAside(
+            QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/latest-unreadable-20241107-093012-"
+                           "5d41402abc4b2a76b9719d911017c592.json"));
+    });
+    shots.inEachPalette("cannot-save", [ui] {
+        ui->showCannotSave(QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/cache"));
+    });
     shots.inEachPalette("missing-file", [ui] { ui->showMissingFilesMessage(missingPhotos(1)); });
     shots.inEachPalette("missing-files", [ui] { ui->showMissingFilesMessage(missingPhotos(12)); });
 }

@@ -104,6 +104,9 @@ private slots:
     void composerFinishedShowsReadyDialog_data();
     void composerFinishedShowsReadyDialog();
     void closeSavesGeometryThenProject();
+    void unreadableAutosaveIsKeptAsideAndTold();
+    void unwritableStorageIsToldOnce_data();
+    void unwritableStorageIsToldOnce();
 
 private:
     QString photo(const QString& name) const { return writeImage(m_dir->filePath(name)); }
@@ -277,6 +280,8 @@ void TestMainWindow::pageRules()
     QFETCH(int, slides);
     const QStringList photos = {photo(QStringLiteral("a.jpg")), photo(QStringLiteral("b.png"))};
     const bool atStart = action.contains(QLatin1String("autosave"));
+    // The unreadable autosave is told of.
+    DialogRunnerScope messages([](CDialog*) { return 0; });
     WindowFixture f(!atStart);
     MainWindow* window = f.window();
     if (action == QLatin1String("autosave")) {
@@ -598,6 +603,96 @@ void TestMainWindow::closeSavesGeometryThenProject()
     emit CSystemTools::instance()->mainWindowShowedFirstTimeInCurrentSession();
     QCOMPARE(next.pages()->currentIndex(), int(MainWindow::ProjectPageIndex));
     QCOMPARE(next.project()->itemCount(), 2);
+}
+
+void TestMainWindow::unreadableAutosaveIsKeptAsideAndTold()
+{
+    const QString broken = AppPaths::latestDir() + QStringLiteral("/damaged.json");
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{ not a project") > 0);
+    file.close();
+    QStringList told;
+    DialogRunnerScope messages([&told](CDialog* dialog) {
+        told << qobject_cast<CDialogMessage*>(dialog)->textLabel()->text();
+        return 0;
+    });
+    const QDir config(QFileInfo(AppPaths::latestDir()).path());
+    {
+        WindowFixture f(false);
+        f.window()->reopenLatest();
+        QCOMPARE(f.window()->project()->itemCount(), 1);
+        QVERIFY(f.window()->close());
+    }
+    const QStringList kept = config.entryList({QStringLiteral("latest-unreadable-*-damaged.json")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QFile keptFile(config.filePath(kept.first()));
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), QByteArray("{ not a project"));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(config.filePath(kept.first())), qPrintable(told.first()));
+    QVERIFY(!QFileInfo::exists(broken));
+
+    // The next start finds nothing to tell.
+    WindowFixture next(false);
+    next.window()->reopenLatest();
+    QCOMPARE(told.size(), 1);
+    QVERIFY(QFileInfo::exists(config.filePath(kept.first())));
+    QVERIFY(QFile::remove(config.filePath(kept.first())));
+}
+
+void TestMainWindow::unwritableStorageIsToldOnce_data()
+{
+    QTest::addColumn<QString>("blocked"); // made a file before the start, or after it when "later"
+    QTest::addColumn<bool>("later");
+    QTest::newRow("nothing") << QString() << false;
+    QTest::newRow("cache path is a file") << AppPaths::userCacheDir() << false;
+    QTest::newRow("autosave folder is a file") << AppPaths::latestDir() << false;
+    QTest::newRow("autosave folder a file by the close") << AppPaths::latestDir() << true;
+    QTest::newRow("settings file is a folder") << testSettings()->fileName() << false;
+}
+
+void TestMainWindow::unwritableStorageIsToldOnce()
+{
+    QFETCH(QString, blocked);
+    QFETCH(bool, later);
+    // A file where a folder belongs, or a folder where the settings file belongs.
+    const auto unblock = [&blocked] {
+        if (QFileInfo(blocked).isDir())
+            QVERIFY(AppPaths::removeDirRecursively(blocked));
+        else
+            QFile::remove(blocked);
+    };
+    const auto block = [&blocked, &unblock] {
+        const bool settings = blocked == testSettings()->fileName();
+        unblock();
+        if (settings)
+            QVERIFY(QDir().mkpath(blocked));
+        else
+            QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
+    };
+    QStringList told;
+    DialogRunnerScope messages([&told](CDialog* dialog) {
+        told << qobject_cast<CDialogMessage*>(dialog)->textLabel()->text();
+        return 0;
+    });
+    const QString photoFile = photo(QStringLiteral("a.jpg"));
+    if (!blocked.isEmpty() && !later)
+        block();
+    {
+        DialogFiles answer({photoFile});
+        WindowFixture f(false);
+        f.window()->reopenLatest();
+        QVERIFY2(told.size() == (blocked.isEmpty() || later ? 0 : 1), qPrintable(told.join('\n')));
+        f.window()->addPhotos();
+        if (later)
+            block();
+        QVERIFY(f.window()->close());
+    }
+    if (!blocked.isEmpty())
+        unblock();
+    QCOMPARE(told.size(), blocked.isEmpty() ? 0 : 1);
+    if (!blocked.isEmpty())
+        QVERIFY2(told.first().contains(QDir::toNativeSeparators(blocked).toHtmlEscaped()), qPrintable(told.first()));
 }
 
 TY_MAINWINDOW_TEST_MAIN(TestMainWindow)

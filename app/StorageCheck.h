@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Whether the program can keep what it keeps between runs.
+namespace StorageCheck {
+
+// The first of the settings file, its folder, the autosave folder and the cache folder that
+// cannot be written (a read-only folder, a file where a folder belongs); empty when all can.
+QString unwritable(const QString& settingsFile);
+
+// Moves an autosave that cannot be read out of the autosave folder, which a close empties, to
+// "latest-unreadable-<time>-<name>" beside it; the new path, or the file's own when it cannot move.
+QString keepAside(const QString& autosave);
+
+} // namespace StorageCheck
