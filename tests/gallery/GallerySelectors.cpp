@@ -19,12 +19,14 @@
 #include "pages/VolumeButton.h"
 #include "resources/Resources.h"
 #include "uilib/controls/CLinEdit.h"
+#include "uilib/controls/CScrollArea.h"
 #include "uilib/controls/CWindowMenu.h"
 #include "uilib/style/CButtonGroup.h"
 #include "uilib/style/CStyle.h"
 
 #include <QBoxLayout>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace {
@@ -84,11 +86,23 @@ QWidget* openPopup(Selector* selector)
 }
 
 // A combo closed, then with its list open.
+// A scrollable popup scrolled half way, with its bar.
+void shootScrolledHalfWay(GalleryPage& page, Host& host, CWindowMenu* popup, const QString& name)
+{
+    if (!popup->scrollArea())
+        return;
+    QScrollBar* bar = popup->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    page.add(host.open(popup), name, true);
+}
+
 void shootCombo(GalleryPage& page, Host& host, CComboBase* combo, const QString& prefix = QString())
 {
     page.add(host.closed(), prefix + QStringLiteral("closed"), true);
     combo->showPopup();
     page.add(host.open(combo->popup()), prefix + QStringLiteral("open"), true);
+    shootScrolledHalfWay(page, host, combo->popup(), prefix + QStringLiteral("open-scrolled-half-way"));
     closeAllPopups();
     settle();
 }
@@ -220,6 +234,7 @@ TY_GALLERY_ENTRY("selector-fonts")
     combo->setCheckedAndEmit(true);
     settle();
     page.add(host.open(menu), "open", true);
+    shootScrolledHalfWay(page, host, menu, QStringLiteral("open-scrolled-half-way"));
     menu->filterField()->setText(QStringLiteral("mono"));
     menu->applyFilter();
     menu->onFilterEdited(QStringLiteral("mono"));

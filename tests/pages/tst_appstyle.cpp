@@ -1,5 +1,6 @@
 #include "support/UiTestSupport.h"
 
+#include "app/CSystemTools.h"
 #include "pages/Style.h"
 #include "pages/TyStyle.h"
 #include "resources/Resources.h"
@@ -16,10 +17,12 @@
 #include "uilib/controls/CTextEdit.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetIcon.h"
+#include "uilib/controls/CWindowMenu.h"
 #include "uilib/style/CAnimationIcon.h"
 #include "uilib/style/CIcon.h"
 #include "uilib/style/CIconRepo.h"
 #include "uilib/style/CShadowEffect.h"
+#include "uilib/style/CStyle.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -590,6 +593,17 @@ void TestAppStyle::scrollAreaLook()
     ty.styleScrollArea(&other, 40);
     QCOMPARE(other.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QVERIFY(other.findChildren<CScrollBar*>().isEmpty());
+
+    // A scrollable popup of that kind keeps the thin bar: the stock one stays off.
+    CStyle* styles = CSystemTools::instance()->style();
+    const QString previous = styles->currentPalette()->name();
+    styles->registerPalette(new TyStyle(styles));
+    QVERIFY(styles->setCurrentStyle(QStringLiteral("TyStyle")));
+    CWindowMenu menu;
+    menu.setScrollable(2, 39);
+    QCOMPARE(menu.scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(menu.scrollArea()->findChildren<CScrollBar*>().size(), 1);
+    styles->setCurrentStyle(previous);
 }
 
 void TestAppStyle::animatedIcons()

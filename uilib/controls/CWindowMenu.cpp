@@ -197,9 +197,11 @@ void CWindowMenu::setScrollable(int scrollBars, int styleKind)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
     }
-    d->scrollArea = new CScrollArea(styleKind, content);
+    // The policies come before the look: a style that puts its own bars in turns the area's off.
+    d->scrollArea = new CScrollArea(styleKind, content, true);
     d->scrollArea->setHorizontalScrollBarPolicy(scrollBars & 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     d->scrollArea->setVerticalScrollBarPolicy(scrollBars & 2 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    d->scrollArea->applyStyle();
     d->scrollArea->setWidgetResizable(true);
     d->scrollArea->setWidget(container);
     column->addWidget(d->scrollArea);
