@@ -31,6 +31,7 @@
 namespace {
 
 const QString kOpenFailed = QStringLiteral("При открытии файла «%1» произошла ошибка");
+const QString kOpenFolderFailed = QStringLiteral("При открытии папки «%1» произошла ошибка");
 constexpr int kErrorIcon = 6;
 
 CApplicaiton* application()
@@ -625,7 +626,8 @@ int CSystemTools::runDialog(CDialog* dialog)
 
 void CSystemTools::showOpenError(const QString& path)
 {
-    messageBox(kOpenFailed.arg(path), QString(), kErrorIcon);
+    const QString& text = QFileInfo(path).isDir() ? kOpenFolderFailed : kOpenFailed;
+    messageBox(text.arg(path), QString(), kErrorIcon);
 }
 
 bool CSystemTools::showInFolder(const QString& path)
@@ -643,7 +645,8 @@ bool CSystemTools::showInFolder(const QString& path)
         return true;
     }
     emit shellExecuteFailed(path, result);
-    showOpenError(path);
+    // The file manager was last asked to open the file's folder.
+    showOpenError(info.absolutePath());
     return false;
 }
 

@@ -159,6 +159,7 @@ private:
     CDialogMessage* makeMessageDialog(const QString& message, const QString& title, int icnType,
                                       const QString& b1text, const QString& b2text, const QString& b3text,
                                       QWidget* parent);
+    // Tells that the file or folder at the path could not be opened.
     void showOpenError(const QString& path);
     void armDayChange();
 

@@ -565,7 +565,8 @@ void TestSystemTools::failingLauncherReportsAndTells()
     QCOMPARE(failed.first().at(0).toString(), path);
     QVERIFY(failed.first().at(1).toInt() <= 0);
     QCOMPARE(opened.count(), 0);
-    QCOMPARE(shownText, QStringLiteral("При открытии файла «%1» произошла ошибка").arg(path));
+    // The message names the folder that was to open.
+    QCOMPARE(shownText, QStringLiteral("При открытии папки «%1» произошла ошибка").arg(folder.path()));
 }
 
 void TestSystemTools::linkHtml_data()
