@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 constexpr int kStartScreenPumpMs = 33;
@@ -25,6 +27,14 @@ qint64 steadyClock()
     if (!timer.isValid())
         timer.start();
     return timer.elapsed();
+}
+
+// The answer of the Ui in force to the call; the result's default without one.
+template <typename Result, typename... Params, typename... Args>
+Result askUi(CSystemTools* tools, Result (Ui::*call)(Params...), Args&&... args)
+{
+    Ui* ui = dynamic_cast<Ui*>(tools);
+    return ui ? (ui->*call)(std::forward<Args>(args)...) : Result();
 }
 
 // The process-wide start-up timer, started once the start screen is built.
@@ -115,6 +125,46 @@ QString Application::tempFolder()
     if (!QDir(m_tempFolder).exists())
         m_tempFolderClaim.claim(m_tempFolder);
     return m_tempFolder;
+}
+
+bool Application::confirmClearHistory()
+{
+    return askUi(systemTools(), &Ui::confirmClearHistory);
+}
+
+bool Application::confirmClearProject()
+{
+    return askUi(systemTools(), &Ui::confirmClearProject);
+}
+
+bool Application::confirmOverwriteAllSlidesText()
+{
+    return askUi(systemTools(), &Ui::confirmOverwriteAllSlidesText);
+}
+
+QStringList Application::chooseAudioFiles()
+{
+    return askUi(systemTools(), &Ui::chooseAudioFiles);
+}
+
+void Application::showAudioNotAddedMessage(const QStringList& notAdded)
+{
+    askUi(systemTools(), &Ui::showAudioNotAddedMessage, notAdded);
+}
+
+void Application::showNoImagesInFolderMessage()
+{
+    askUi(systemTools(), &Ui::showNoImagesInFolderMessage);
+}
+
+void Application::showMissingFilesMessage(const QStringList& files)
+{
+    askUi(systemTools(), &Ui::showMissingFilesMessage, files);
+}
+
+void Application::showSlideshowCreationError(const QString& text)
+{
+    askUi(systemTools(), &Ui::showSlideshowCreationError, text);
 }
 
 void Application::sweepLeftovers()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CApplicaiton.h"
+#include "pages/PageServices.h"
 #include "platform/RunFolder.h"
 
 #include <QPointer>
@@ -12,8 +13,9 @@ class ProductUpdateChecker;
 class ThubnailProvider;
 
 // The program's application: it owns the project history, the thumbnail thread and the
-// per-run temporary folder, and releases them when the program ends.
-class Application : public CApplicaiton
+// per-run temporary folder, and releases them when the program ends. It serves the pages, with
+// the questions and messages of its Ui.
+class Application : public CApplicaiton, public PageServices
 {
     Q_OBJECT
 public:
@@ -37,9 +39,19 @@ public:
     // The clock of the start-up timer; an empty one puts back the steady clock.
     static void setStartScreenClock(Clock clock);
 
-    HistoryModel* historyModel() const;
+    HistoryModel* historyModel() const override;
     // "<user cache>/{uuid}", made and claimed on the first call and the same for the whole run.
-    QString tempFolder();
+    QString tempFolder() override;
+
+    // Through the Ui in force; without one a question answers false and a message is dropped.
+    bool confirmClearHistory() override;
+    bool confirmClearProject() override;
+    bool confirmOverwriteAllSlidesText() override;
+    QStringList chooseAudioFiles() override;
+    void showAudioNotAddedMessage(const QStringList& notAdded) override;
+    void showNoImagesInFolderMessage() override;
+    void showMissingFilesMessage(const QStringList& files) override;
+    void showSlideshowCreationError(const QString& text) override;
     // The download page the update check was given.
     QString webAddress() const;
 

@@ -1,11 +1,11 @@
 #include "pages/HistoryPage.h"
 
-#include "app/Application.h"
 #include "app/HistoryModel.h"
 #include "model/ProjectFile.h"
 #include "model/TimeText.h"
 #include "pages/AbstractRow.h"
 #include "pages/InterfaceText.h"
+#include "pages/PageServices.h"
 #include "pages/PageShell.h"
 #include "platform/FileTime.h"
 #include "uilib/controls/CShadowInner.h"
@@ -41,12 +41,6 @@ constexpr int kActionMinimum = 128;
 CWidgetText* cellLabel(QWidget* parent)
 {
     return new CWidgetText(1068, parent);
-}
-
-HistoryModel* applicationHistory()
-{
-    auto* app = dynamic_cast<Application*>(QCoreApplication::instance());
-    return app ? app->historyModel() : nullptr;
 }
 
 // Fixed at its size hint's width, at least `minimum` pixels.
@@ -198,7 +192,7 @@ bool HistoryPage::RowWidget::event(QEvent* event)
 }
 
 HistoryPage::HistoryPage(QWidget* parent)
-    : HistoryPage(applicationHistory(), parent)
+    : HistoryPage(PageServices::current().historyModel(), parent)
 {
 }
 

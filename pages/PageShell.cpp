@@ -1,18 +1,13 @@
 #include "pages/PageShell.h"
 
 #include "app/CSystemTools.h"
-#include "app/Ui.h"
+#include "pages/PageServices.h"
 
 #include <QApplication>
 
 namespace PageShell {
 
 namespace {
-
-Ui* ui()
-{
-    return dynamic_cast<Ui*>(CSystemTools::instance());
-}
 
 bool showWithTools(const QString& path)
 {
@@ -28,7 +23,7 @@ bool openWithTools(const QString& target)
 
 bool askClearHistory()
 {
-    return ui() && ui()->confirmClearHistory();
+    return PageServices::current().confirmClearHistory();
 }
 
 QString folderDialog(const QString& title, const QString& startFolder)
@@ -44,13 +39,12 @@ QString folderDialog(const QString& title, const QString& startFolder)
 
 QStringList audioDialog()
 {
-    return ui() ? ui()->chooseAudioFiles() : QStringList();
+    return PageServices::current().chooseAudioFiles();
 }
 
 void tellAudioNotAdded(const QStringList& notAdded)
 {
-    if (ui())
-        ui()->showAudioNotAddedMessage(notAdded);
+    PageServices::current().showAudioNotAddedMessage(notAdded);
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "pages/ProjectPage.h"
 
-#include "app/Application.h"
 #include "app/Composer.h"
 #include "app/HistoryModel.h"
 #include "app/SettingsProvider.h"
-#include "app/Ui.h"
 #include "app/audio/AudioFilesController.h"
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
@@ -13,6 +11,7 @@
 #include "pages/AudioBox.h"
 #include "pages/ElasticSpacer.h"
 #include "pages/InterfaceText.h"
+#include "pages/PageServices.h"
 #include "pages/ProjectPageForAllActions.h"
 #include "pages/ProjectPageOutFileName.h"
 #include "pages/ProjectPageSelectionActions.h"
@@ -30,7 +29,6 @@
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -55,22 +53,6 @@ ProjectPage::Clock& nameClock()
     return clock;
 }
 
-Ui* programUi()
-{
-    return dynamic_cast<Ui*>(CSystemTools::instance());
-}
-
-Application* application()
-{
-    return qobject_cast<Application*>(QCoreApplication::instance());
-}
-
-HistoryModel* applicationHistory()
-{
-    Application* app = application();
-    return app ? app->historyModel() : nullptr;
-}
-
 } // namespace
 
 void ProjectPage::setMessages(const Messages& replacement)
@@ -87,16 +69,14 @@ bool ProjectPage::confirmClearProject()
 {
     if (messages().confirmClearProject)
         return messages().confirmClearProject();
-    Ui* ui = programUi();
-    return ui && ui->confirmClearProject();
+    return PageServices::current().confirmClearProject();
 }
 
 void ProjectPage::showNoImagesInFolder()
 {
     if (messages().showNoImagesInFolder)
         return messages().showNoImagesInFolder();
-    if (Ui* ui = programUi())
-        ui->showNoImagesInFolderMessage();
+    PageServices::current().showNoImagesInFolderMessage();
 }
 
 void ProjectPage::showMissingFiles(const QStringList& files)
@@ -105,20 +85,18 @@ void ProjectPage::showMissingFiles(const QStringList& files)
         return;
     if (messages().showMissingFiles)
         return messages().showMissingFiles(files);
-    if (Ui* ui = programUi())
-        ui->showMissingFilesMessage(files);
+    PageServices::current().showMissingFilesMessage(files);
 }
 
 void ProjectPage::showCreationError(const QString& error)
 {
     if (messages().showCreationError)
         return messages().showCreationError(error);
-    if (Ui* ui = programUi())
-        ui->showSlideshowCreationError(error);
+    PageServices::current().showSlideshowCreationError(error);
 }
 
 ProjectPage::ProjectPage(QWidget* parent)
-    : ProjectPage(applicationHistory(), QString(), parent)
+    : ProjectPage(PageServices::current().historyModel(), QString(), parent)
 {
 }
 
@@ -354,8 +332,7 @@ QString ProjectPage::requestFolder() const
 {
     if (!m_requestFolder.isEmpty())
         return m_requestFolder;
-    Application* app = application();
-    return app ? app->tempFolder() : QDir::tempPath();
+    return PageServices::current().tempFolder();
 }
 
 void ProjectPage::assignDefaultName()

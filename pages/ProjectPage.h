@@ -39,7 +39,7 @@ public:
     class OutFileName;
     class VideoSettingsBox;
 
-    // The program's questions and messages; a member left empty asks the running Ui, so tests
+    // The program's questions and messages; a member left empty asks the page services, so tests
     // replace them to run no modal loop.
     struct Messages
     {
@@ -130,7 +130,7 @@ signals:
     void editTextVisibilityChanged(bool isVisible);
 
 private:
-    // Through the replaced messages, else the running Ui.
+    // Through the replaced messages, else the page services.
     static bool confirmClearProject();
     static void showNoImagesInFolder();
     static void showMissingFiles(const QStringList& files);

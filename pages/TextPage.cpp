@@ -9,9 +9,9 @@
 #include "pages/FontSizeSelector.h"
 #include "pages/FontsCombo.h"
 #include "pages/InterfaceText.h"
+#include "pages/PageServices.h"
 #include "pages/PositionSelector.h"
 #include "pages/TextPagePrivate.h"
-#include "app/Ui.h"
 #include "uilib/controls/CTextEdit.h"
 #include "uilib/controls/CWidgetText.h"
 
@@ -39,8 +39,7 @@ int pickWithDialog(QWidget* parent, int mode, const TextPage::ColorChoice& curre
 
 bool askWithMessage(QWidget*)
 {
-    Ui* ui = dynamic_cast<Ui*>(CSystemTools::instance());
-    return ui && ui->confirmOverwriteAllSlidesText();
+    return PageServices::current().confirmOverwriteAllSlidesText();
 }
 
 TextPage::ColorPicker& colorPicker()

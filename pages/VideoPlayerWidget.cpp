@@ -1,6 +1,5 @@
 #include "pages/VideoPlayerWidget.h"
 
-#include "app/Application.h"
 #include "app/DroppedFiles.h"
 #include "app/audio/AudioFilesController.h"
 #include "app/audio/Mp3.h"
@@ -9,6 +8,7 @@
 #include "model/ProjectItemSimple.h"
 #include "model/TimeText.h"
 #include "pages/InterfaceText.h"
+#include "pages/PageServices.h"
 #include "pages/PageShell.h"
 #include "pages/VideoPlayer.h"
 #include "pages/VolumeButton.h"
@@ -19,7 +19,6 @@
 #include "uilib/style/Cpalette.h"
 
 #include <QBoxLayout>
-#include <QDir>
 #include <QConicalGradient>
 #include <QPainter>
 #include <QTimer>
@@ -36,9 +35,7 @@ const QSize kStillBounds(460, 277);
 // The per-run folder of the program; the system's temporary folder elsewhere.
 QString previewAudioFolder()
 {
-    if (auto* application = qobject_cast<Application*>(QCoreApplication::instance()))
-        return application->tempFolder();
-    return QDir::tempPath();
+    return PageServices::current().tempFolder();
 }
 
 QStringList droppedAudioFiles(const QUrl& url)
