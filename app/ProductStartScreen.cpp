@@ -1,7 +1,7 @@
 #include "app/ProductStartScreen.h"
 
-#include "app/CApplicaiton.h"
 #include "app/SplashProgressBar.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QVBoxLayout>
 

@@ -1,8 +1,8 @@
 #include "app/SettingsProvider.h"
 
-#include "app/CApplicaiton.h"
 #include "app/ProductUpdateChecker.h"
 #include "model/Resolution.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QDir>
 #include <QStandardPaths>

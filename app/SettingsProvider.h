@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CSettingsStorage.h"
 #include "model/MotionType.h"
 #include "model/transition/TransitionType.h"
+#include "uilib/shell/CSettingsStorage.h"
 
 // The program's settings: the defaults of new slideshows and the output choices, beside the
 // shell's keys. Nothing is signalled while the constructor loads.

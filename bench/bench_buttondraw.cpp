@@ -2,7 +2,7 @@
 // ratio 1.5: with the icon pictures cached (warm) and with the icon cache emptied before every
 // round (cold).
 #include "BenchTiming.h"
-#include "app/CApplicaiton.h"
+#include "uilib/shell/CApplicaiton.h"
 #include "uilib/style/CAnimationWidget.h"
 #include "uilib/style/CButtonDraw.h"
 #include "uilib/style/CIconRepo.h"

@@ -3,7 +3,7 @@
 
 #include "BenchTiming.h"
 
-#include "app/CApplicaiton.h"
+#include "uilib/shell/CApplicaiton.h"
 #include "uilib/controls/CComboBase.h"
 #include "uilib/controls/CWindowMenu.h"
 #include "uilib/controls/CWindowPopup.h"

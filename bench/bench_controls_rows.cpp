@@ -2,11 +2,11 @@
 // palette switch that restyles them all. Prints times and the memory the rows take.
 
 #include "BenchTiming.h"
-#include "app/CApplicaiton.h"
-#include "app/CSystemTools.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CPanel.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CApplicaiton.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
 

@@ -4,9 +4,9 @@
 
 #include "BenchTiming.h"
 
-#include "app/CApplicaiton.h"
 #include "pages/FontFamilies.h"
 #include "pages/GlobalFamiliesMenu.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 // resident memory.
 
 #include "BenchTiming.h"
-#include "app/CApplicaiton.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/shell/CApplicaiton.h"
 #include "uilib/style/CListWidget.h"
 #include "uilib/style/CListWidgetDelegate.h"
 

@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/CApplicaiton.h"
-#include "app/CSystemTools.h"
 #include "model/MotionType.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
@@ -18,6 +16,8 @@
 #include "pages/VideoPlayer.h"
 #include "pages/VideoPlayerWidget.h"
 #include "resources/Resources.h"
+#include "uilib/shell/CApplicaiton.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 
 #include "BenchPhotos.h"

@@ -4,9 +4,9 @@
 // stacked windows of which all but the first are transparent for mouse events.
 // Run once as is and once with TY_NO_HOOKS=1 to compare with Qt's own functions.
 #include "BenchTiming.h"
-#include "app/CApplicaiton.h"
-#include "app/hooks/QtFunctionHook.h"
+#include "platform/hooks/QtFunctionHook.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CApplicaiton.h"
 #include "uilib/style/TextOptionFilter.h"
 
 #include <QLabel>

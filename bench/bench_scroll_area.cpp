@@ -3,14 +3,14 @@
 // time per step, the widgets painted, the memory the rows take and the shadow images in use.
 
 #include "BenchTiming.h"
-#include "app/CApplicaiton.h"
-#include "app/CSystemTools.h"
 #include "uilib/controls/CAnimationScrollBar.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CChadowLine.h"
 #include "uilib/controls/CScrollArea.h"
 #include "uilib/controls/CShadowInner.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CApplicaiton.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CResourceCache.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // (blur 20) made on every repaint, and with the shadow taken from the shared cache
 // (Qt::WA_OpaquePaintEvent), at device pixel ratios 1 and 2.
 #include "BenchTiming.h"
-#include "app/CApplicaiton.h"
+#include "uilib/shell/CApplicaiton.h"
 #include "uilib/style/CShadowEffect.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The separate shadow of a frameless window: the image of a 1920 x 1080 window with blur 20 made
 // at device pixel ratios 1 and 2, and a move of a shown window, which only places the image.
 #include "BenchTiming.h"
-#include "app/CApplicaiton.h"
 #include "uilib/controls/CBorder.h"
 #include "uilib/controls/CWindow.h"
+#include "uilib/shell/CApplicaiton.h"
 #include "uilib/style/CShadowPanel.h"
 
 #include <cstdio>

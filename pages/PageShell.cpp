@@ -1,7 +1,7 @@
 #include "pages/PageShell.h"
 
-#include "app/CSystemTools.h"
 #include "pages/PageServices.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QApplication>
 

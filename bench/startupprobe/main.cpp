@@ -10,9 +10,9 @@
 
 #include "support/MainWindowWatch.h"
 
-#include "app/Application.h"
-#include "app/MainWindow.h"
-#include "app/SlideshowMain.h"
+#include "slideshow/Application.h"
+#include "slideshow/MainWindow.h"
+#include "slideshow/SlideshowMain.h"
 
 #include <QCoreApplication>
 #include <QEvent>

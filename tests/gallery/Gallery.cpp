@@ -1,6 +1,6 @@
 #include "Gallery.h"
 
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,6 @@
 
 #include "Gallery.h"
 
-#include "app/CSystemTools.h"
 #include "pages/EffectNames.h"
 #include "pages/Style.h"
 #include "pages/TyStyle.h"
@@ -17,6 +16,7 @@
 #include "uilib/controls/CSlider.h"
 #include "uilib/controls/CWidgetIcon.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CAnimationWidget.h"
 #include "uilib/style/CStyle.h"
 

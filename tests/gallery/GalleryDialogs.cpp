@@ -1,6 +1,5 @@
 #include "Gallery.h"
 
-#include "app/CSystemTools.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CButtonMenuItem.h"
 #include "uilib/controls/CComboBase.h"
@@ -11,6 +10,7 @@
 #include "uilib/controls/CScrollArea.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/controls/CWindowMenu.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
 

@@ -4,19 +4,19 @@
 
 #include "Gallery.h"
 
-#include "app/CApplicaiton.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowParts.h"
-#include "app/MainWindowWelcomePage.h"
 #include "app/SettingsProvider.h"
 #include "pages/ProgressBox.h"
 #include "pages/ProjectPage.h"
 #include "pages/SettingsBox.h"
 #include "pages/SlideRowThumbnailCache.h"
 #include "pages/SlideRowWidget.h"
+#include "slideshow/MainWindow.h"
+#include "slideshow/MainWindowParts.h"
+#include "slideshow/MainWindowWelcomePage.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

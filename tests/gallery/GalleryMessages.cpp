@@ -5,10 +5,10 @@
 
 #include "Gallery.h"
 
-#include "app/CSystemTools.h"
 #include "app/ToolkitTranslations.h"
-#include "app/Ui.h"
+#include "slideshow/Ui.h"
 #include "uilib/controls/CDialog.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

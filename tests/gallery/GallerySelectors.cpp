@@ -4,7 +4,6 @@
 
 #include "Gallery.h"
 
-#include "app/CSystemTools.h"
 #include "pages/EffectSelectors.h"
 #include "pages/FontSizeSelector.h"
 #include "pages/FontsCombo.h"
@@ -21,6 +20,7 @@
 #include "uilib/controls/CLinEdit.h"
 #include "uilib/controls/CScrollArea.h"
 #include "uilib/controls/CWindowMenu.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CButtonGroup.h"
 #include "uilib/style/CStyle.h"
 

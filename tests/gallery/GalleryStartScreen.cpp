@@ -3,10 +3,10 @@
 
 #include "Gallery.h"
 
-#include "app/CApplicaiton.h"
 #include "app/ProductStartScreen.h"
 #include "resources/Resources.h"
 #include "uilib/controls/CStartScreen.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QLinearGradient>
 #include <QPainter>

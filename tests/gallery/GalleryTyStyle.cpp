@@ -1,8 +1,8 @@
 #include "GalleryTyStyle.h"
 
-#include "app/CSystemTools.h"
 #include "pages/TyStyle.h"
 #include "resources/Resources.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 
 void useTyStyle()

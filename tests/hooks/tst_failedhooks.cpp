@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "app/hooks/InlineHook.h"
-#include "app/hooks/QtFunctionHook.h"
+#include "platform/hooks/InlineHook.h"
+#include "platform/hooks/QtFunctionHook.h"
 #include "support/QtTargets.h"
 #include "support/UiTestSupport.h"
 #include "uilib/controls/CWidgetText.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/hooks/InstructionLength.h"
+#include "platform/hooks/InstructionLength.h"
 
 // Lengths over the decoder's subset, with its prefix and group traps, and what it refuses.
 class TestInstructionLength : public QObject

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/hooks/QtFunctionHook.h"
+#include "platform/hooks/QtFunctionHook.h"
 #include "support/QtTargets.h"
 #include "support/UiTestSupport.h"
 #include "uilib/controls/CWidgetText.h"

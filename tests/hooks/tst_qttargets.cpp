@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "app/hooks/InlineHook.h"
-#include "app/hooks/ProcessMemory.h"
+#include "platform/hooks/InlineHook.h"
+#include "platform/hooks/ProcessMemory.h"
 #include "support/QtTargets.h"
 
 #include <QApplication>

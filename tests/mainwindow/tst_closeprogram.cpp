@@ -9,15 +9,15 @@
 #include "support/MainWindowWatch.h"
 #include "support/ScratchProfile.h"
 
-#include "app/Application.h"
-#include "app/CSystemTools.h"
-#include "app/SlideshowMain.h"
 #include "app/audio/AudioFilesController.h"
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
 #include "pages/ProjectPage.h"
 #include "pages/VideoPlayerWidget.h"
 #include "platform/ToolPaths.h"
+#include "slideshow/Application.h"
+#include "slideshow/SlideshowMain.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QDir>
 #include <QElapsedTimer>

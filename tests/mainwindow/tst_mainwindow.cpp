@@ -3,10 +3,7 @@
 #include "support/SystoolsTestSupport.h"
 #include "support/UiTestSupport.h"
 
-#include "app/Application.h"
-#include "app/CSystemTools.h"
 #include "app/HistoryModel.h"
-#include "app/MainWindowParts.h"
 #include "app/SettingsProvider.h"
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
@@ -16,11 +13,14 @@
 #include "pages/SelectColorDialog.h"
 #include "pages/SettingsBox.h"
 #include "pages/TextPage.h"
+#include "slideshow/Application.h"
+#include "slideshow/MainWindowParts.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CDialogMessage.h"
 #include "uilib/controls/COverlay.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QApplication>
 #include <QDir>

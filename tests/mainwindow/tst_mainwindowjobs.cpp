@@ -7,8 +7,8 @@
 #include "support/SystoolsTestSupport.h"
 #include "support/UiTestSupport.h"
 
-#include "app/Application.h"
-#include "app/CSystemTools.h"
+#include "slideshow/Application.h"
+#include "uilib/shell/CSystemTools.h"
 #include "app/HistoryModel.h"
 #include "app/Composer.h"
 #include "app/SettingsProvider.h"

@@ -1,10 +1,10 @@
 #include "support/MainWindowFixture.h"
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
-#include "app/MainWindowWelcomePage.h"
 #include "model/ProjectFile.h"
+#include "slideshow/MainWindowWelcomePage.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CAnimationProgress.h"
 
 #include <QDragEnterEvent>

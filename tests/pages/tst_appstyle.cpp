@@ -1,6 +1,5 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
 #include "pages/Style.h"
 #include "pages/TyStyle.h"
 #include "resources/Resources.h"
@@ -18,6 +17,7 @@
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetIcon.h"
 #include "uilib/controls/CWindowMenu.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CAnimationIcon.h"
 #include "uilib/style/CIcon.h"
 #include "uilib/style/CIconRepo.h"

@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include "app/CSystemTools.h"
 #include "app/SettingsProvider.h"
 #include "app/audio/AudioFilesController.h"
 #include "app/audio/Mp3.h"
@@ -20,6 +19,7 @@
 #include "uilib/controls/CWidgetIcon.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/controls/CWidgetTextIcon.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CDragDrop.h"
 #include "uilib/style/CListWidget.h"
 #include "uilib/style/CStyle.h"

@@ -4,7 +4,7 @@
 #include "pages/DropIndicator.h"
 #include "uilib/style/CAnimateionProp.h"
 #include "uilib/style/CPainterScope.h"
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 
 #include <QCursor>

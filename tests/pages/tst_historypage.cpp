@@ -1,6 +1,6 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "app/HistoryModel.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemColor.h"

@@ -1,6 +1,6 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "pages/ProgressBox.h"
 #include "pages/TyStyle.h"
 #include "resources/Resources.h"

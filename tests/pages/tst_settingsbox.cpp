@@ -1,6 +1,5 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
 #include "app/SettingsProvider.h"
 #include "pages/EffectSelectors.h"
 #include "pages/PageShell.h"
@@ -11,6 +10,7 @@
 #include "resources/Resources.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 
 #include <QSignalSpy>

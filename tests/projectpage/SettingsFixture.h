@@ -2,8 +2,8 @@
 
 #include "support/UiTestSupport.h"
 
-#include "app/CApplicaiton.h"
 #include "app/SettingsProvider.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,6 +1,5 @@
 #include "BarsFixture.h"
 
-#include "app/CSystemTools.h"
 #include "model/ProjectItem.h"
 #include "pages/EffectNames.h"
 #include "pages/EffectSelectors.h"
@@ -13,6 +12,7 @@
 #include "resources/Resources.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CIcon.h"
 #include "uilib/style/CStyle.h"
 

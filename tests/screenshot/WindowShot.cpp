@@ -2,7 +2,7 @@
 
 #include "support/MainWindowWatch.h"
 
-#include "app/MainWindow.h"
+#include "slideshow/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

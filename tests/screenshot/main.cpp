@@ -10,8 +10,8 @@
 #include "support/AppTestSupport.h"
 #include "support/ScratchProfile.h"
 
-#include "app/Application.h"
-#include "app/SlideshowMain.h"
+#include "slideshow/Application.h"
+#include "slideshow/SlideshowMain.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

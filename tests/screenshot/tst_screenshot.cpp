@@ -3,9 +3,9 @@
 #include "support/AppTestSupport.h"
 #include "support/ScratchProfile.h"
 
-#include "app/CApplicaiton.h"
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QDataStream>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "app/Application.h"
 #include "app/HistoryModel.h"
 #include "app/ThubnailProvider.h"
 #include "model/AppPaths.h"
 #include "platform/RunFolder.h"
+#include "slideshow/Application.h"
 #include "support/AppTestSupport.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "app/CApplicaiton.h"
-#include "app/CSystemTools.h"
 #include "platform/FontStandIns.h"
 #include "platform/SingleInstanceChannel.h"
 #include "support/AppTestSupport.h"
+#include "uilib/shell/CApplicaiton.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

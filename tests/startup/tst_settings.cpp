@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "app/CApplicaiton.h"
 #include "app/SettingsProvider.h"
 #include "model/Resolution.h"
 #include "support/UiTestSupport.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QtCore/private/qobject_p.h>
 

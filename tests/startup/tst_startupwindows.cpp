@@ -1,11 +1,11 @@
 #include <QtTest>
 
-#include "app/Application.h"
 #include "app/SettingsProvider.h"
 #include "app/SplashProgressBar.h"
-#include "app/Ui.h"
 #include "platform/SingleInstanceChannel.h"
 #include "resources/Resources.h"
+#include "slideshow/Application.h"
+#include "slideshow/Ui.h"
 #include "support/AppTestSupport.h"
 #include "uilib/controls/CStartScreen.h"
 #include "uilib/controls/CWindow.h"

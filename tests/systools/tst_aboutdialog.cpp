@@ -2,14 +2,14 @@
 #include "support/SystoolsTestSupport.h"
 #include "support/UiTestSupport.h"
 
-#include "app/AboutDialog2.h"
-#include "app/CApplicaiton.h"
-#include "app/CSystemTools.h"
 #include "pages/InterfaceText.h"
+#include "slideshow/AboutDialog2.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CPanel.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CApplicaiton.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 
 #include <QLayout>

@@ -2,12 +2,12 @@
 #include "support/SystoolsTestSupport.h"
 #include "support/UiTestSupport.h"
 
-#include "app/Application.h"
-#include "app/Ui.h"
 #include "app/audio/AudioFilesController.h"
 #include "pages/InterfaceText.h"
 #include "pages/VideoPlayerWidget.h"
 #include "resources/Resources.h"
+#include "slideshow/Application.h"
+#include "slideshow/Ui.h"
 #include "uilib/controls/CDialogMessage.h"
 
 #include <QLabel>

@@ -2,8 +2,6 @@
 #include "support/SystoolsTestSupport.h"
 #include "support/UiTestSupport.h"
 
-#include "app/CSettingsStorage.h"
-#include "app/CSystemTools.h"
 #include "app/ToolkitTranslations.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CDialogMessage.h"
@@ -12,6 +10,8 @@
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetIcon.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CSettingsStorage.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CIconRepo.h"
 #include "uilib/style/CStyle.h"
 

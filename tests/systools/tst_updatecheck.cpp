@@ -1,11 +1,11 @@
 #include <QtTest>
 
-#include "app/Application.h"
-#include "app/CSystemTools.h"
 #include "app/ProductUpdateChecker.h"
 #include "app/SettingsProvider.h"
+#include "slideshow/Application.h"
 #include "support/AppTestSupport.h"
 #include "support/SystoolsTestSupport.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QCryptographicHash>
 #include <QUrlQuery>

@@ -1,6 +1,5 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CDialog.h"
 #include "uilib/controls/CDialogMessage.h"
@@ -8,6 +7,7 @@
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetIcon.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/COpacityEffect.h"
 #include "uilib/style/CResourceCache.h"
 #include "uilib/style/CShadowEffect.h"

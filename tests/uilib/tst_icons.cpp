@@ -1,6 +1,6 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CApplicaiton.h"
+#include "uilib/shell/CApplicaiton.h"
 #include "uilib/style/CAnimationWidget.h"
 #include "uilib/style/CIcon.h"
 #include "uilib/style/CIconRepo.h"

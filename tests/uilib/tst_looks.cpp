@@ -1,6 +1,6 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CAnimationIcon.h"
 #include "uilib/style/CButtonDraw.h"
 #include "uilib/style/CIcon.h"

@@ -1,4 +1,4 @@
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CDrawable.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"

@@ -4,7 +4,7 @@
 #include "uilib/controls/CShadowInner.h"
 #include "uilib/style/CResourceCache.h"
 #include "uilib/style/CStyle.h"
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CAnimationWidget.h"
 #include "uilib/style/CPainterScope.h"
 #include "uilib/style/CProxyStyle.h"

@@ -1,8 +1,8 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
 #include "uilib/controls/CStartScreen.h"
 #include "uilib/controls/CWindow.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

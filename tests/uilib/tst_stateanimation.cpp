@@ -1,7 +1,7 @@
 #include "support/UiTestSupport.h"
 
 #include "uilib/style/CAnimationWidget.h"
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/ColorSet.h"
 #include "uilib/style/ColorUtils.h"

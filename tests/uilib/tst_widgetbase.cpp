@@ -1,7 +1,7 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
 #include "uilib/controls/CPanel.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 
 #include <QSignalSpy>

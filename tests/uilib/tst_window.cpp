@@ -1,12 +1,12 @@
 #include "support/UiTestSupport.h"
 
-#include "app/CSettingsStorage.h"
-#include "app/CSystemTools.h"
 #include "uilib/controls/CBorder.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/controls/CWindow.h"
+#include "uilib/shell/CSettingsStorage.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CPainterScope.h"
 #include "uilib/style/CPlatformIntegration.h"
 

@@ -1,6 +1,6 @@
 #include "uilib/controls/CChadowLine.h"
 
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CEventGeom.h"
 #include "uilib/style/CResourceCache.h"
 #include "uilib/style/CStyle.h"

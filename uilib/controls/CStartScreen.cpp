@@ -1,7 +1,7 @@
 #include "uilib/controls/CStartScreen.h"
 
-#include "app/CSystemTools.h"
 #include "uilib/controls/CWindow.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

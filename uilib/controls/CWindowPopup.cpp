@@ -1,7 +1,7 @@
 #include "uilib/controls/CWindowPopup.h"
 
-#include "app/CSystemTools.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CPlatformIntegration.h"
 #include "uilib/style/WindowRegion.h"
 

@@ -1,6 +1,6 @@
 #include "uilib/style/CIconRepo.h"
 
-#include "app/CApplicaiton.h"
+#include "uilib/shell/CApplicaiton.h"
 #include "uilib/style/CIcon.h"
 #include "uilib/style/CResourceCache.h"
 

@@ -1,6 +1,6 @@
 #include "uilib/style/CShadowEffect.h"
 
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CResourceCache.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "uilib/style/CStyle.h"
 
-#include "app/CApplicaiton.h"
-#include "app/CSettingsStorage.h"
-#include "app/CSystemTools.h"
+#include "uilib/shell/CApplicaiton.h"
+#include "uilib/shell/CSettingsStorage.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CDrawable.h"
 #include "uilib/style/CProxyStyle.h"
 #include "uilib/style/Cpalette.h"

@@ -1,6 +1,6 @@
 #include "uilib/style/QtDetours.h"
 
-#include "app/hooks/QtFunctionHook.h"
+#include "platform/hooks/QtFunctionHook.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/style/TextOptionFilter.h"
 #include "uilib/style/WindowRegion.h"

@@ -4,7 +4,7 @@
 #include <QRect>
 
 // Replacements of Qt functions for the whole process, installed once by the application
-// object's constructor (see app/hooks/QtFunctionHook.h); each returns whether its hook is in
+// object's constructor (see platform/hooks/QtFunctionHook.h); each returns whether its hook is in
 // place. Without them Qt's own functions run, and the library behaves the same by other means.
 
 // QApplication::widgetAt is regionAwareWidgetAt (WindowRegion.h); Qt's own never runs.

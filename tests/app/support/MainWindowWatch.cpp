@@ -1,7 +1,7 @@
 #include "support/MainWindowWatch.h"
 
-#include "app/CSystemTools.h"
-#include "app/MainWindow.h"
+#include "uilib/shell/CSystemTools.h"
+#include "slideshow/MainWindow.h"
 #include "uilib/controls/COverlay.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"

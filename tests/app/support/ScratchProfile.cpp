@@ -1,8 +1,8 @@
 #include "support/ScratchProfile.h"
 
-#include "app/CApplicaiton.h"
-#include "app/SlideshowMain.h"
 #include "model/ProjectFile.h"
+#include "slideshow/SlideshowMain.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QCoreApplication>
 #include <QSettings>

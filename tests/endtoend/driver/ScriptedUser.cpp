@@ -5,11 +5,7 @@
 #include "support/UiTestSupport.h"
 #include "support/WindowMouse.h"
 
-#include "app/Application.h"
-#include "app/CSystemTools.h"
 #include "app/HistoryModel.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowParts.h"
 #include "app/SettingsProvider.h"
 #include "app/audio/AudioFilesController.h"
 #include "model/AppPaths.h"
@@ -29,6 +25,9 @@
 #include "pages/ProjectPageVideoSettingsBox.h"
 #include "pages/VideoFormatSelectors.h"
 #include "pages/VideoPlayerWidget.h"
+#include "slideshow/Application.h"
+#include "slideshow/MainWindow.h"
+#include "slideshow/MainWindowParts.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CComboBase.h"
 #include "uilib/controls/CDialogMessage.h"
@@ -37,6 +36,7 @@
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/controls/CWindowMenu.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QApplication>
 #include <QDir>

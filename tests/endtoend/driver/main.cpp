@@ -6,8 +6,8 @@
 
 #include "ScriptedUser.h"
 
-#include "app/Application.h"
-#include "app/SlideshowMain.h"
+#include "slideshow/Application.h"
+#include "slideshow/SlideshowMain.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "support/QtTargets.h"
 
-#include "app/hooks/ProcessMemory.h"
-#include "app/hooks/QtFunctionHook.h"
+#include "platform/hooks/ProcessMemory.h"
+#include "platform/hooks/QtFunctionHook.h"
 
 #include <QFile>
 

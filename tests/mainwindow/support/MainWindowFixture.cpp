@@ -4,12 +4,12 @@
 #include "support/UiTestSupport.h"
 #include "support/WindowMouse.h"
 
-#include "app/Application.h"
 #include "app/SettingsProvider.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
 #include "pages/ProjectPage.h"
 #include "resources/Resources.h"
+#include "slideshow/Application.h"
 #include "uilib/controls/CButton.h"
 
 #include <QSignalSpy>

@@ -17,8 +17,8 @@
 #include "support/AppTestSupport.h"
 #include "support/UiTestSupport.h"
 
-#include "app/CSystemTools.h"
-#include "app/MainWindow.h"
+#include "slideshow/MainWindow.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QStringList>
 #include <QTest>

@@ -2,7 +2,6 @@
 
 #include "support/AppTestSupport.h"
 
-#include "app/CApplicaiton.h"
 #include "app/HistoryModel.h"
 #include "app/SettingsProvider.h"
 #include "app/audio/Mp3.h"
@@ -15,6 +14,7 @@
 #include "pages/VideoPlayerWidget.h"
 #include "resources/Resources.h"
 #include "support/FakeAudioPlayer.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,7 +10,7 @@
 //   DialogRunnerScope scope(fn); the service's dialogs go to fn instead of their modal loop
 //   FileDialogRecorder rec(paths); file dialogs answer the paths and are recorded while it lives
 
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

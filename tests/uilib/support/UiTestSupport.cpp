@@ -1,9 +1,9 @@
 #include "UiTestSupport.h"
 
-#include "app/CApplicaiton.h"
-#include "app/CSettingsStorage.h"
-#include "app/CSystemTools.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/shell/CApplicaiton.h"
+#include "uilib/shell/CSettingsStorage.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CPainterScope.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/ColorUtils.h"

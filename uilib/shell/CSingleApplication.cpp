@@ -1,4 +1,4 @@
-#include "app/CSingleApplication.h"
+#include "uilib/shell/CSingleApplication.h"
 
 #include "platform/SingleInstanceChannel.h"
 

@@ -1,4 +1,4 @@
-#include "app/hooks/ProcessMemory.h"
+#include "platform/hooks/ProcessMemory.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "app/hooks/InstructionLength.h"
+#include "platform/hooks/InstructionLength.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "app/SlideshowMain.h"
+#include "slideshow/SlideshowMain.h"
 
-#include "app/Application.h"
 #include "app/SettingsProvider.h"
 #include "app/StartupEnvironment.h"
 #include "app/ToolkitTranslations.h"
 #include "app/audio/WavConversion.h"
 #include "crashreport/reporter/CrashReportGate.h"
 #include "resources/Resources.h"
+#include "slideshow/Application.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "app/MainWindowWelcomePage.h"
+#include "slideshow/MainWindowWelcomePage.h"
 
 #include "app/DroppedFiles.h"
 #include "model/picture/ImageLoader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CSingleApplication.h"
+#include "uilib/shell/CSingleApplication.h"
 
 #include <QColor>
 #include <QPoint>

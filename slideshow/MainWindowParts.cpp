@@ -1,8 +1,8 @@
-#include "app/MainWindowParts.h"
+#include "slideshow/MainWindowParts.h"
 
-#include "app/Application.h"
-#include "app/Ui.h"
 #include "pages/InterfaceText.h"
+#include "slideshow/Application.h"
+#include "slideshow/Ui.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/style/CPlatformIntegration.h"

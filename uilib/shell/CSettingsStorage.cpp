@@ -1,6 +1,6 @@
-#include "app/CSettingsStorage.h"
+#include "uilib/shell/CSettingsStorage.h"
 
-#include "app/CApplicaiton.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QStandardPaths>
 

@@ -1,10 +1,10 @@
-#include "app/AboutDialog2.h"
+#include "slideshow/AboutDialog2.h"
 
-#include "app/CSystemTools.h"
 #include "pages/InterfaceText.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CPanel.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/ColorUtils.h"
 #include "uilib/style/Cpalette.h"

@@ -1,9 +1,9 @@
-#include "app/CApplicaiton.h"
+#include "uilib/shell/CApplicaiton.h"
 
-#include "app/CSettingsStorage.h"
-#include "app/CSystemTools.h"
 #include "platform/FontStandIns.h"
 #include "uilib/controls/CStartScreen.h"
+#include "uilib/shell/CSettingsStorage.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CIcon.h"
 #include "uilib/style/CIconRepo.h"
 #include "uilib/style/QtDetours.h"

@@ -1,7 +1,7 @@
-#include "app/hooks/Trampoline.h"
+#include "platform/hooks/Trampoline.h"
 
-#include "app/hooks/InstructionLength.h"
-#include "app/hooks/ProcessMemory.h"
+#include "platform/hooks/InstructionLength.h"
+#include "platform/hooks/ProcessMemory.h"
 
 #include <algorithm>
 #include <cstring>

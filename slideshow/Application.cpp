@@ -1,13 +1,13 @@
-#include "app/Application.h"
+#include "slideshow/Application.h"
 
-#include "app/CSystemTools.h"
 #include "app/HistoryModel.h"
 #include "app/ProductStartScreen.h"
 #include "app/ProductUpdateChecker.h"
 #include "app/SettingsProvider.h"
 #include "app/ThubnailProvider.h"
-#include "app/Ui.h"
 #include "model/AppPaths.h"
+#include "slideshow/Ui.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QDir>
 #include <QElapsedTimer>

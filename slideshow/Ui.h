@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CSystemTools.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <memory>
 

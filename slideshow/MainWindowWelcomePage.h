@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainWindow.h"
 #include "pages/DropIndicator.h"
+#include "slideshow/MainWindow.h"
 
 #include <QStringList>
 

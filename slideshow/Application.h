@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CApplicaiton.h"
 #include "pages/PageServices.h"
 #include "platform/RunFolder.h"
+#include "uilib/shell/CApplicaiton.h"
 
 #include <QPointer>
 

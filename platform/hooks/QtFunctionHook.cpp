@@ -1,6 +1,6 @@
-#include "app/hooks/QtFunctionHook.h"
+#include "platform/hooks/QtFunctionHook.h"
 
-#include "app/hooks/InlineHook.h"
+#include "platform/hooks/InlineHook.h"
 
 #include <dlfcn.h>
 

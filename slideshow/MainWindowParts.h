@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainWindow.h"
+#include "slideshow/MainWindow.h"
 #include "uilib/controls/CPanel.h"
 
 #include <QObject>
