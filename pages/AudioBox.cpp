@@ -27,19 +27,6 @@
 
 namespace {
 
-enum Text {
-    Loop = 84,
-    OffsetCaption = 91,
-    OffsetHint = 94,
-    FadeHint = 95,
-    FadeCaption = 96,
-    DropHint = 119,
-    Total = 130,
-    OneTrack = 131,
-    Tracks = 132,
-    AddAudio = 133,
-};
-
 constexpr int kCornerMetric = 23;
 constexpr int kListMinimumHeight = 64;
 constexpr int kRowHeight = 32;
@@ -349,15 +336,15 @@ void AudioBox::setProject(ProjectFile* project)
 
 void AudioBox::updateTexts()
 {
-    m_emptyLayout->hint()->setText(interfaceText(DropHint));
+    m_emptyLayout->hint()->setText(interfaceText(TextId::AudioDropHint));
     for (CButton* button : {m_emptyLayout->addButton(), m_addButton})
-        button->setText(interfaceText(AddAudio));
-    m_loopButton->setText(interfaceText(Loop));
-    m_offsetHint->setToolTip(interfaceText(OffsetHint));
-    m_offsetLabel->setText(interfaceText(OffsetCaption));
+        button->setText(interfaceText(TextId::AddAudio));
+    m_loopButton->setText(interfaceText(TextId::LoopAudio));
+    m_offsetHint->setToolTip(interfaceText(TextId::AudioOffsetHint));
+    m_offsetLabel->setText(interfaceText(TextId::AudioOffset));
     m_offsetSelector->updateText();
-    m_fadeHint->setToolTip(interfaceText(FadeHint));
-    m_fadeLabel->setText(interfaceText(FadeCaption));
+    m_fadeHint->setToolTip(interfaceText(TextId::AudioFadeHint));
+    m_fadeLabel->setText(interfaceText(TextId::AudioFade));
     m_fadeSelector->updateText();
     updateTotal();
 }
@@ -439,7 +426,7 @@ void AudioBox::updateTotal()
 {
     const int count = rowCount();
     const qint64 total = m_model ? m_model->totalDuration() : 0;
-    m_totalLabel->setText(interfaceText(Total).arg(QString::number(count),
-                                                   interfaceText(count == 1 ? OneTrack : Tracks),
+    m_totalLabel->setText(interfaceText(TextId::AudioTotal).arg(QString::number(count),
+                                                   interfaceText(count == 1 ? TextId::OneTrack : TextId::Tracks),
                                                    msecsToMinSecText(total)));
 }

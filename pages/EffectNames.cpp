@@ -39,7 +39,7 @@ constexpr const char* kTransitionIcons[] = {
     ":/transition-fadetowhite.svg",
 };
 constexpr int kTransitionCount = int(std::size(kTransitionIcons));
-constexpr int kFirstTransitionText = 144;
+constexpr int kFirstTransitionText = TextId::TransitionNames;
 
 // By motion value. The motion enumerators name the edge the crop is held at, so the
 // picture grows or shrinks on the other side: 7 and 10 show "left", 8 and 11 "right".
@@ -58,7 +58,7 @@ constexpr const char* kMotionIcons[] = {
     ":/motion-zoom-out-right.svg",
 };
 constexpr int kMotionCount = int(std::size(kMotionIcons));
-constexpr int kFirstMotionText = 30;
+constexpr int kFirstMotionText = TextId::MotionNames;
 
 bool inRange(int type, int count)
 {

@@ -21,18 +21,6 @@
 
 namespace {
 
-enum Text {
-    Deleted = 56,
-    Date = 57,
-    ResolutionHeading = 58,
-    DurationHeading = 59,
-    FileSize = 60,
-    Action = 61,
-    ClearHistory = 62,
-    OpenProject = 63,
-    FileNameHeading = 64,
-};
-
 enum Column { DateColumn = 0, NameColumn = 1 };
 
 constexpr int kHeadingMinimum = 120;
@@ -155,8 +143,8 @@ void HistoryPage::RowWidget::relayout()
         m_dateLabel->setText(FileTime::created(file).toString(QStringLiteral("dd.MM.yyyy")));
         m_sizeLabel->setText(QStringLiteral("%1 MB").arg(double(file.size()) / 1048576.0, 5, 'f', 2));
     } else {
-        m_dateLabel->setText(interfaceText(Deleted));
-        m_sizeLabel->setText(interfaceText(Deleted));
+        m_dateLabel->setText(interfaceText(TextId::HistoryDeleted));
+        m_sizeLabel->setText(interfaceText(TextId::HistoryDeleted));
     }
     m_nameLabel->setText(file.fileName());
     m_resolutionLabel->setText(m_resolution.toString());
@@ -246,12 +234,12 @@ HistoryPage::~HistoryPage() = default;
 
 void HistoryPage::updateTexts()
 {
-    m_header->dateHeading->setText(interfaceText(Date));
-    m_header->nameHeading->setText(interfaceText(FileNameHeading));
-    m_header->resolutionLabel->setText(interfaceText(ResolutionHeading));
-    m_header->durationLabel->setText(interfaceText(DurationHeading));
-    m_header->sizeLabel->setText(interfaceText(FileSize));
-    m_header->actionLabel->setText(interfaceText(Action));
+    m_header->dateHeading->setText(interfaceText(TextId::HistoryDate));
+    m_header->nameHeading->setText(interfaceText(TextId::HistoryFileName));
+    m_header->resolutionLabel->setText(interfaceText(TextId::HistoryResolution));
+    m_header->durationLabel->setText(interfaceText(TextId::HistoryDuration));
+    m_header->sizeLabel->setText(interfaceText(TextId::HistoryFileSize));
+    m_header->actionLabel->setText(interfaceText(TextId::HistoryAction));
     for (QWidget* heading : {static_cast<QWidget*>(m_header->dateHeading),
                              static_cast<QWidget*>(m_header->resolutionLabel),
                              static_cast<QWidget*>(m_header->durationLabel),
@@ -259,8 +247,8 @@ void HistoryPage::updateTexts()
         fixToHint(heading, kHeadingMinimum);
     fixToHint(m_header->actionLabel, kActionMinimum);
     m_list->relayoutRows();
-    m_footer->clearButton->setText(interfaceText(ClearHistory));
-    m_footer->openButton->setText(interfaceText(OpenProject));
+    m_footer->clearButton->setText(interfaceText(TextId::ClearHistory));
+    m_footer->openButton->setText(interfaceText(TextId::OpenProject));
 }
 
 void HistoryPage::sortBy(int column)

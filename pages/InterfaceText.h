@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/InterfaceTextId.h"
+
 #include <QString>
 
 // Entries of the interface-text table, index 0 to kInterfaceTextCount - 1.

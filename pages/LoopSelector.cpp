@@ -15,7 +15,7 @@ constexpr int kComboKind = 18;
 
 QString countCaption(int count)
 {
-    return interfaceText(135).arg(count);
+    return interfaceText(TextId::RepeatTimes).arg(count);
 }
 
 } // namespace

@@ -12,8 +12,6 @@
 
 namespace {
 
-enum Text { ImportAudio = 126, Paused = 127, Elapsed = 128, Remaining = 129 };
-
 qint64 steadyClock()
 {
     static QElapsedTimer timer;
@@ -65,7 +63,7 @@ void ProgressBox::startComposing()
 
 void ProgressBox::startImport()
 {
-    start(interfaceText(ImportAudio) + QStringLiteral(": %p%"), false);
+    start(interfaceText(TextId::ImportAudio) + QStringLiteral(": %p%"), false);
 }
 
 void ProgressBox::start(const QString& format, bool pausable)
@@ -86,7 +84,7 @@ void ProgressBox::setProgress(int value, qint64 remainingMs)
 {
     m_bar->setValue(value);
     m_remaining->setVisible(remainingMs > 0);
-    m_remaining->setText(interfaceText(Remaining).arg(msecsToDurationText(remainingMs)));
+    m_remaining->setText(interfaceText(TextId::Remaining).arg(msecsToDurationText(remainingMs)));
 }
 
 void ProgressBox::stop()
@@ -116,13 +114,13 @@ void ProgressBox::updateElapsed()
     qint64 elapsed = m_accumulatedMs;
     if (m_runningSince >= 0)
         elapsed += m_clock() - m_runningSince;
-    m_elapsed->setText(interfaceText(Elapsed).arg(msecsToDurationText(elapsed)));
+    m_elapsed->setText(interfaceText(TextId::Elapsed).arg(msecsToDurationText(elapsed)));
 }
 
 void ProgressBox::updateFormat()
 {
     const bool paused = m_pause->isChecked();
-    m_bar->setFormat(paused ? interfaceText(Paused) : m_format);
+    m_bar->setFormat(paused ? interfaceText(TextId::Paused) : m_format);
     m_bar->setEnabled(!paused);
 }
 

@@ -340,7 +340,8 @@ void ProjectPage::assignDefaultName()
     if (!m_project)
         return;
     const QDateTime now = nameClock() ? nameClock()() : QDateTime::currentDateTime();
-    const QString name = interfaceText(136) + QLocale::c().toString(now, QStringLiteral("yyyy-MM-dd_HHmmss"));
+    const QString name = interfaceText(TextId::DefaultNamePrefix)
+                         + QLocale::c().toString(now, QStringLiteral("yyyy-MM-dd_HHmmss"));
     m_project->name = name;
     m_outFileName->setName(name);
     m_project->file_name = outputPath(name, m_project->format);
@@ -405,8 +406,8 @@ void ProjectPage::updateTexts()
     m_preview->updateTexts();
     m_audioBox->updateTexts();
     m_videoSettings->updateTexts();
-    m_previewButton->setText(interfaceText(115));
-    m_composeButton->setText(interfaceText(116));
+    m_previewButton->setText(interfaceText(TextId::Preview));
+    m_composeButton->setText(interfaceText(TextId::Create));
     m_header->updateTexts();
     const AbstractRow::ColumnWidths widths = m_header->columnWidths();
     m_forAll->setColumnWidths(widths);

@@ -98,8 +98,8 @@ void ProjectPage::ForAllActions::reload()
 
 void ProjectPage::ForAllActions::updateTexts()
 {
-    m_label->setText(interfaceText(104));
-    m_style->setText(interfaceText(105));
+    m_label->setText(interfaceText(TextId::ForAll));
+    m_style->setText(interfaceText(TextId::CaptionStyle));
     m_time->updateText();
     m_transition->updateTexts();
     m_motion->updateTexts();
@@ -110,7 +110,7 @@ void ProjectPage::ForAllActions::updateClearButton(int slideCount)
 {
     m_slideCount = slideCount;
     const bool hasSlides = slideCount > 1;
-    QString text = interfaceText(106);
+    QString text = interfaceText(TextId::ClearList);
     if (hasSlides)
         text += QStringLiteral(" (%1)").arg(slideCount - 1);
     m_clear->setText(text);

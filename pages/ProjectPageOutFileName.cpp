@@ -65,5 +65,5 @@ void ProjectPage::OutFileName::setName(const QString& name)
 
 void ProjectPage::OutFileName::updateTexts()
 {
-    m_label->setText(interfaceText(107));
+    m_label->setText(interfaceText(TextId::OutputFileName));
 }

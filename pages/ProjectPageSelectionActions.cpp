@@ -40,9 +40,9 @@ CButton* ProjectPage::SelectionActions::addButton(const char* icon, ProjectPage*
 
 void ProjectPage::SelectionActions::updateTexts()
 {
-    m_duplicate->setToolTip(interfaceText(103));
-    m_rotate->setToolTip(interfaceText(102));
-    m_shuffle->setToolTip(interfaceText(100));
-    m_sortByName->setToolTip(interfaceText(101));
-    m_sortByDate->setToolTip(interfaceText(109));
+    m_duplicate->setToolTip(interfaceText(TextId::Duplicate));
+    m_rotate->setToolTip(interfaceText(TextId::Rotate));
+    m_shuffle->setToolTip(interfaceText(TextId::ShuffleSlides));
+    m_sortByName->setToolTip(interfaceText(TextId::SortSlidesByName));
+    m_sortByDate->setToolTip(interfaceText(TextId::SortSlidesByDate));
 }

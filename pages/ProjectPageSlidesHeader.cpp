@@ -68,11 +68,11 @@ void ProjectPage::SlidesHeader::applyStyle()
 
 void ProjectPage::SlidesHeader::updateTexts()
 {
-    m_captions[0]->setText(interfaceText(97).trimmed());
-    m_captions[1]->setText(interfaceText(98));
-    m_captions[2]->setText(interfaceText(99));
-    m_captions[3]->setText(interfaceText(108));
-    m_captions[4]->setText(interfaceText(88));
+    m_captions[0]->setText(interfaceText(TextId::NumberHeading).trimmed());
+    m_captions[1]->setText(interfaceText(TextId::TimeHeading));
+    m_captions[2]->setText(interfaceText(TextId::TransitionHeading));
+    m_captions[3]->setText(interfaceText(TextId::MotionHeading));
+    m_captions[4]->setText(interfaceText(TextId::CaptionHeading));
     setColumnWidths(measureColumns());
 }
 
@@ -80,13 +80,13 @@ AbstractRow::ColumnWidths ProjectPage::SlidesHeader::measureColumns() const
 {
     const auto captionHint = [this](int column) { return m_captions[column]->sizeHint().width(); };
     const int number = std::max(kThumbnailSpace + 1 + widestText(m_captions[0], {QStringLiteral("999")}),
-                                1 + widestText(m_captions[0], {interfaceText(104)}));
-    const int time =
-        std::max(captionHint(1), widestText(m_captions[1], {interfaceText(199).arg(QStringLiteral("999.9"))}));
+                                1 + widestText(m_captions[0], {interfaceText(TextId::ForAll)}));
+    const int time = std::max(
+        captionHint(1), widestText(m_captions[1], {interfaceText(TextId::Seconds).arg(QStringLiteral("999.9"))}));
     const int transition = std::max(captionHint(2), widestText(m_captions[2], transitionNames()));
     const int motion = std::max(captionHint(3), widestText(m_captions[3], motionNames()));
-    const int text = 26 + widestText(m_captions[4], {interfaceText(105)})
-                     + widestText(m_captions[4], {interfaceText(106) + QStringLiteral(" (999)")});
+    const int text = 26 + widestText(m_captions[4], {interfaceText(TextId::CaptionStyle)})
+                     + widestText(m_captions[4], {interfaceText(TextId::ClearList) + QStringLiteral(" (999)")});
     const int contents[ColumnCount] = {number, time, transition, motion, text};
     ColumnWidths widths;
     for (int column = 0; column < ColumnCount; ++column) {

@@ -133,12 +133,13 @@ void ProjectPage::VideoSettingsBox::setTotalDuration()
 
 void ProjectPage::VideoSettingsBox::updateTexts()
 {
-    m_resolution->setTexts(interfaceText(92), interfaceText(82));
-    m_scale->setTexts(interfaceText(83), interfaceText(85));
-    m_transitionTime->setTexts(interfaceText(93), interfaceText(87));
-    m_blur->setTexts(interfaceText(110), interfaceText(86));
-    m_loop->setTexts(interfaceText(111), interfaceText(112));
-    m_fps->setTexts(interfaceText(113), interfaceText(114));
+    m_resolution->setTexts(interfaceText(TextId::ResolutionHint), interfaceText(TextId::Resolution));
+    m_scale->setTexts(interfaceText(TextId::ScaleToFitHint), interfaceText(TextId::ScaleToFit));
+    m_transitionTime->setTexts(interfaceText(TextId::TransitionLengthHint),
+                               interfaceText(TextId::TransitionLength));
+    m_blur->setTexts(interfaceText(TextId::BlurBackgroundHint), interfaceText(TextId::BlurBackground));
+    m_loop->setTexts(interfaceText(TextId::RepeatProjectHint), interfaceText(TextId::RepeatProject));
+    m_fps->setTexts(interfaceText(TextId::FpsHint), interfaceText(TextId::Fps));
     m_resolution->control()->updateTexts();
     m_transitionTime->control()->updateText();
     m_loop->control()->updateText();

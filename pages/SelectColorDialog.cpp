@@ -92,7 +92,7 @@ SelectColorDialog::~SelectColorDialog() = default;
 void SelectColorDialog::updateTexts()
 {
     CDialog::updateTexts();
-    setTitle(interfaceText(174));
+    setTitle(interfaceText(TextId::AddColorTitle));
 }
 
 QColor SelectColorDialog::selectedColor() const

@@ -17,27 +17,6 @@
 
 namespace {
 
-enum Text {
-    SlideGroup = 178,
-    AudioGroup = 179,
-    SlideTime = 180,
-    FolderDialog = 181,
-    Transition = 182,
-    Motion = 183,
-    AudioOffset = 184,
-    AudioFade = 185,
-    ExportGroup = 186,
-    Fps = 187,
-    SystemGroup = 188,
-    UpdateCheck = 189,
-    ScaleToFit = 190,
-    Resolution = 191,
-    Folder = 192,
-    TransitionTime = 193,
-    Back = 194,
-    BlurBackground = 197,
-};
-
 constexpr int kSelectorKind = 18;
 constexpr int kCheckBoxKind = 15;
 
@@ -214,7 +193,8 @@ void SettingsBox::Private::chooseFolder()
 {
     if (!settings)
         return;
-    const QString chosen = PageShell::chooseFolder(interfaceText(FolderDialog), settings->folder());
+    const QString chosen
+        = PageShell::chooseFolder(interfaceText(TextId::SettingsFolderDialog), settings->folder());
     if (!chosen.isEmpty())
         settings->setFolder(chosen);
 }
@@ -244,23 +224,23 @@ void SettingsBox::updateTexts()
 {
     d->versionLabel->setText(QString());
     d->versionLabel->setText(QCoreApplication::applicationVersion());
-    d->backButton->setText(interfaceText(Back));
-    d->slideGroup->caption()->setText(interfaceText(SlideGroup));
-    d->audioGroup->caption()->setText(interfaceText(AudioGroup));
-    d->exportGroup->caption()->setText(interfaceText(ExportGroup));
-    d->systemGroup->caption()->setText(interfaceText(SystemGroup));
-    d->slideTime->caption()->setText(interfaceText(SlideTime));
-    d->transitionTime->caption()->setText(interfaceText(TransitionTime));
-    d->transition->caption()->setText(interfaceText(Transition));
-    d->motion->caption()->setText(interfaceText(Motion));
-    d->audioOffset->caption()->setText(interfaceText(AudioOffset));
-    d->audioFade->caption()->setText(interfaceText(AudioFade));
-    d->resolution->caption()->setText(interfaceText(Resolution));
-    d->fps->caption()->setText(interfaceText(Fps));
-    d->folder->caption()->setText(interfaceText(Folder));
-    d->scaleToFit->setText(interfaceText(ScaleToFit));
-    d->blurBackground->setText(interfaceText(BlurBackground));
-    d->updateCheck->setText(interfaceText(UpdateCheck));
+    d->backButton->setText(interfaceText(TextId::SettingsBack));
+    d->slideGroup->caption()->setText(interfaceText(TextId::SettingsSlideGroup));
+    d->audioGroup->caption()->setText(interfaceText(TextId::SettingsAudioGroup));
+    d->exportGroup->caption()->setText(interfaceText(TextId::SettingsExportGroup));
+    d->systemGroup->caption()->setText(interfaceText(TextId::SettingsSystemGroup));
+    d->slideTime->caption()->setText(interfaceText(TextId::SettingsSlideTime));
+    d->transitionTime->caption()->setText(interfaceText(TextId::SettingsTransitionTime));
+    d->transition->caption()->setText(interfaceText(TextId::SettingsTransition));
+    d->motion->caption()->setText(interfaceText(TextId::SettingsMotion));
+    d->audioOffset->caption()->setText(interfaceText(TextId::SettingsAudioOffset));
+    d->audioFade->caption()->setText(interfaceText(TextId::SettingsAudioFade));
+    d->resolution->caption()->setText(interfaceText(TextId::SettingsResolution));
+    d->fps->caption()->setText(interfaceText(TextId::SettingsFps));
+    d->folder->caption()->setText(interfaceText(TextId::SettingsFolder));
+    d->scaleToFit->setText(interfaceText(TextId::SettingsScaleToFit));
+    d->blurBackground->setText(interfaceText(TextId::SettingsBlurBackground));
+    d->updateCheck->setText(interfaceText(TextId::SettingsUpdateCheck));
     for (Labeled<TimeSelector>* time : {d->slideTime, d->transitionTime, d->audioOffset, d->audioFade})
         time->control()->updateText();
     d->transition->control()->updateTexts();

@@ -175,8 +175,8 @@ void SlideRowWidget::updateTexts()
     m_time->updateText();
     m_transition->updateTexts();
     m_motion->updateTexts();
-    m_addCaption->setToolTip(interfaceText(218));
-    m_caption->setToolTip(interfaceText(219));
+    m_addCaption->setToolTip(interfaceText(TextId::AddCaption));
+    m_caption->setToolTip(interfaceText(TextId::EditCaption));
     refreshVisibilityButton();
     invalidateToolTip();
 }
@@ -196,13 +196,13 @@ void SlideRowWidget::refreshVisibilityButton()
     if (!starter) {
         m_visibilityOrDelete->setStyleKind(1041);
         m_visibilityOrDelete->setIcon(QStringLiteral(":/trash.svg"));
-        m_visibilityOrDelete->setToolTip(interfaceText(210));
+        m_visibilityOrDelete->setToolTip(interfaceText(TextId::DeleteSlide));
         return;
     }
     const bool visible = starter->isVisible();
     m_visibilityOrDelete->setStyleKind(1040);
     m_visibilityOrDelete->setIcon(visible ? QStringLiteral(":/eye-opened.svg") : QStringLiteral(":/eye-closed.svg"));
-    m_visibilityOrDelete->setToolTip(interfaceText(visible ? 206 : 209));
+    m_visibilityOrDelete->setToolTip(interfaceText(visible ? TextId::HideTitleSlide : TextId::ShowTitleSlide));
 }
 
 void SlideRowWidget::onVisibilityOrDelete()
@@ -235,17 +235,17 @@ QString SlideRowWidget::toolTipText()
 QString SlideRowWidget::buildToolTip() const
 {
     if (dynamic_cast<IStarterItem*>(m_item.data()))
-        return interfaceText(207);
+        return interfaceText(TextId::TitleSlide);
     if (dynamic_cast<ProjectItemColor*>(m_item.data()))
-        return interfaceText(208);
+        return interfaceText(TextId::ColorSlide);
     auto* photo = dynamic_cast<ProjectItemSimple*>(m_item.data());
     if (!photo)
         return QString();
 
     const QFileInfo info(photo->fileName());
     QImageReader reader(info.absoluteFilePath());
-    const QString name = detailLine(211, info.fileName());
-    const QString folder = detailLine(212, QDir::toNativeSeparators(info.absolutePath()));
+    const QString name = detailLine(TextId::TipFileName, info.fileName());
+    const QString folder = detailLine(TextId::TipLocation, QDir::toNativeSeparators(info.absolutePath()));
     QStringList lines;
     if (reader.canRead()) {
         const QLocale locale(QStringLiteral("ru_RU"));
@@ -253,13 +253,15 @@ QString SlideRowWidget::buildToolTip() const
         if (created.endsWith(QLatin1String(" t")))
             created.chop(2);
         const QSize size = reader.size();
-        lines << name << folder << detailLine(213, created)
-              << detailLine(214, locale.formattedDataSize(info.size(), 2, QLocale::DataSizeTraditionalFormat))
-              << detailLine(215, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))
-              << interfaceText(216) + QStringLiteral(": ")
+        lines << name << folder << detailLine(TextId::TipCreated, created)
+              << detailLine(TextId::TipFileSize,
+                            locale.formattedDataSize(info.size(), 2, QLocale::DataSizeTraditionalFormat))
+              << detailLine(TextId::TipResolution, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))
+              << interfaceText(TextId::TipFormat) + QStringLiteral(": ")
                      + QString::fromLatin1(reader.format()).toHtmlEscaped();
     } else {
-        lines << QStringLiteral("<font color='red'>%1</font>").arg(interfaceText(217)) << name << folder;
+        lines << QStringLiteral("<font color='red'>%1</font>").arg(interfaceText(TextId::TipFileNotFound)) << name
+              << folder;
     }
     return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(lines.join(QLatin1Char('\n')));
 }
@@ -295,7 +297,7 @@ void SlideRowWidget::showContextMenu()
     auto* menu = new CWindowMenu(Qt::Vertical, this, CWindow::ShadowType(0), false);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QString path = file->fileName();
-    menu->addActionItem(QStringLiteral(":/folder-outline.svg"), interfaceText(220),
+    menu->addActionItem(QStringLiteral(":/folder-outline.svg"), interfaceText(TextId::ShowInFolder),
                         [path] { showInFolderFunction()(path); });
     menu->showAtCursor();
 }

@@ -219,11 +219,12 @@ void TextPage::Private::loadEditors()
 void TextPage::Private::updateTitle()
 {
     if (dynamic_cast<IStarterItem*>(item.data()))
-        backButton->setText(interfaceText(122));
+        backButton->setText(interfaceText(TextId::EditTitleCaption));
     else if (page->isEditingAllSlides())
-        backButton->setText(interfaceText(123));
+        backButton->setText(interfaceText(TextId::EditAllCaptionsStyle));
     else
-        backButton->setText(interfaceText(124).arg(project ? project->itemNumberText(item) : QString()));
+        backButton->setText(
+            interfaceText(TextId::EditSlideCaption).arg(project ? project->itemNumberText(item) : QString()));
 }
 
 void TextPage::Private::updateSwatchTexts()
@@ -233,7 +234,8 @@ void TextPage::Private::updateSwatchTexts()
         QColor colour = swatch->color();
         if (field == startBackground && swatch->backgroundIndex() >= 0)
             colour = QColor(backgroundColorName(swatch->backgroundIndex()));
-        swatch->setText(colour.isValid() && colour.alpha() != 0 ? colour.name() : interfaceText(121));
+        swatch->setText(colour.isValid() && colour.alpha() != 0 ? colour.name()
+                                                                : interfaceText(TextId::NoAnimation));
     }
 }
 
@@ -242,7 +244,7 @@ void TextPage::Private::updateFitWarning()
     bool shrunk = false;
     if (project && item)
         item->text().textRect(project->resolution.width(), project->resolution.height(), &shrunk);
-    fitWarning->setText(shrunk ? interfaceText(120) : QString());
+    fitWarning->setText(shrunk ? interfaceText(TextId::FontSizeFitted) : QString());
 }
 
 void TextPage::Private::applyEdits()
@@ -413,20 +415,21 @@ void TextPage::updateTexts()
 {
     d->updateSwatchTexts();
     d->updateTitle();
-    d->startBackground->caption()->setText(interfaceText(221).replace(QLatin1Char(' '), QStringLiteral("<br>")));
-    d->textEditor->caption()->setText(interfaceText(222));
-    d->textEditor->control()->setPlaceholderText(interfaceText(223));
-    d->heading->setText(interfaceText(224));
-    d->font->caption()->setText(interfaceText(225));
-    d->animation->caption()->setText(interfaceText(229));
+    d->startBackground->caption()->setText(
+        interfaceText(TextId::TitleBackground).replace(QLatin1Char(' '), QStringLiteral("<br>")));
+    d->textEditor->caption()->setText(interfaceText(TextId::CaptionText));
+    d->textEditor->control()->setPlaceholderText(interfaceText(TextId::CaptionPlaceholder));
+    d->heading->setText(interfaceText(TextId::CaptionSettings));
+    d->font->caption()->setText(interfaceText(TextId::Font));
+    d->animation->caption()->setText(interfaceText(TextId::CaptionAnimation));
     d->animation->control()->updateTexts();
-    d->textColor->caption()->setText(interfaceText(226));
-    d->textBackground->caption()->setText(interfaceText(227));
-    d->position->caption()->setText(interfaceText(230));
-    d->fontSize->caption()->setText(interfaceText(228));
-    d->cancelButton->setText(interfaceText(89));
-    d->saveButton->setText(interfaceText(90));
-    d->replaceText->setText(interfaceText(125));
+    d->textColor->caption()->setText(interfaceText(TextId::TextColor));
+    d->textBackground->caption()->setText(interfaceText(TextId::TextBackgroundColor));
+    d->position->caption()->setText(interfaceText(TextId::CaptionPosition));
+    d->fontSize->caption()->setText(interfaceText(TextId::FontSize));
+    d->cancelButton->setText(interfaceText(TextId::CaptionCancel));
+    d->saveButton->setText(interfaceText(TextId::CaptionSave));
+    d->replaceText->setText(interfaceText(TextId::ReplaceAllCaptions));
 }
 
 void TextPage::keyPressEvent(QKeyEvent* event)

@@ -17,7 +17,7 @@ constexpr int kComboKind = 18;
 
 QString secondsCaption(int ms)
 {
-    return interfaceText(199).arg(msecsToSecondsText(ms));
+    return interfaceText(TextId::Seconds).arg(msecsToSecondsText(ms));
 }
 
 int secondsToMsec(double seconds)
@@ -109,7 +109,7 @@ TimeSelector::Popup::Popup(TimeSelector* selector, bool customValue, bool applyT
         addCustomField();
     if (applyToAll) {
         m_applyToAll = addButtonItem(kItemKind);
-        m_applyToAll->setText(interfaceText(139));
+        m_applyToAll->setText(interfaceText(TextId::ApplyToAllSlides));
         connect(m_applyToAll, &CButton::clicked, this, &Popup::onApplyToAll);
     }
 }

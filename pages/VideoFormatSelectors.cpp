@@ -29,7 +29,10 @@ QString ResolutionSelector::itemLabel(const QString& wxh)
     if (resolution.isSquare1080())
         return QStringLiteral("%1x%2 (Instagram)").arg(resolution.width()).arg(resolution.height());
     if (resolution.isPortrait())
-        return QStringLiteral("%1x%2 (%3)").arg(resolution.width()).arg(resolution.height()).arg(interfaceText(134));
+        return QStringLiteral("%1x%2 (%3)")
+            .arg(resolution.width())
+            .arg(resolution.height())
+            .arg(interfaceText(TextId::Portrait));
     return wxh;
 }
 
@@ -84,5 +87,5 @@ void FpsSelector::setFpsSilently(int fps)
 void FpsSelector::updateTexts()
 {
     for (int rate : kRates)
-        setItemText(rate, interfaceText(204).arg(rate));
+        setItemText(rate, interfaceText(TextId::FramesPerSecond).arg(rate));
 }

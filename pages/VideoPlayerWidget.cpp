@@ -250,7 +250,7 @@ void VideoPlayerWidget::writeBackAudio()
 
 QString VideoPlayerWidget::titleText() const
 {
-    return m_item ? interfaceText(242).arg(m_slideName) : interfaceText(241);
+    return m_item ? interfaceText(TextId::TransitionPreview).arg(m_slideName) : interfaceText(TextId::FullPreview);
 }
 
 void VideoPlayerWidget::setTitle(const QString& text)
@@ -272,7 +272,8 @@ void VideoPlayerWidget::playPreview(int index, const QString& slideName, bool ca
     m_slideName = slideName;
     if (index < 0 && m_project->itemCount() == 0)
         return;
-    setTitle(index < 0 ? interfaceText(241) : interfaceText(242).arg(slideName));
+    setTitle(index < 0 ? interfaceText(TextId::FullPreview)
+                       : interfaceText(TextId::TransitionPreview).arg(slideName));
     m_titleLabel->show();
     showOverlay(false);
     m_toolbar->playButton()->setChecked(true);
@@ -299,7 +300,7 @@ void VideoPlayerWidget::showSlide(int index, const QString& slideName, bool capt
     if (!force && m_item && m_project->item(index) == m_item)
         return;
     m_slideName = slideName;
-    setTitle(interfaceText(242).arg(slideName));
+    setTitle(interfaceText(TextId::TransitionPreview).arg(slideName));
     m_busy = true;
     m_player->clear();
     m_item = nullptr;
@@ -362,8 +363,8 @@ void VideoPlayerWidget::showImage(const QImage& image)
 
 void VideoPlayerWidget::updateTexts()
 {
-    m_overlay->repeatTransitionButton()->setText(interfaceText(239));
-    m_overlay->repeatAllButton()->setText(interfaceText(240));
+    m_overlay->repeatTransitionButton()->setText(interfaceText(TextId::RepeatTransition));
+    m_overlay->repeatAllButton()->setText(interfaceText(TextId::SlideshowPreview));
     if (!m_titleLabel->text().isEmpty())
         setTitle(titleText());
 }

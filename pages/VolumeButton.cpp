@@ -154,7 +154,8 @@ bool WheelEventFilter::eventFilter(QObject*, QEvent* event)
     const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
     m_button->setVolume(m_button->volume() + kWheelStep * notches);
     if (m_overlay) {
-        m_overlay->showText(interfaceText(243) + QStringLiteral(": ") + QString::number(m_button->volume()));
+        m_overlay->showText(interfaceText(TextId::VolumeSlider) + QStringLiteral(": ")
+                            + QString::number(m_button->volume()));
         m_overlay->raise();
     }
     return true;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kTitleText = 81;
+constexpr int kTitleText = TextId::ProductName;
 
 struct Component
 {

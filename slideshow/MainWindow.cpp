@@ -153,7 +153,7 @@ void MainWindow::updateTexts()
 {
     m_titlebar->updateTexts();
     m_header->updateTexts();
-    m_welcomePage->addButton()->setText(interfaceText(205));
+    m_welcomePage->addButton()->setText(interfaceText(TextId::AddFilesHint));
     m_projectPage->updateTexts();
     m_historyPage->updateTexts();
     m_settingsBox->updateTexts();

@@ -68,13 +68,14 @@ MainWindow::Titlebar::~Titlebar() = default;
 
 void MainWindow::Titlebar::updateTexts()
 {
-    const QString title = interfaceText(81) + QLatin1Char(' ') + QCoreApplication::applicationVersion();
+    const QString title
+        = interfaceText(TextId::ProductName) + QLatin1Char(' ') + QCoreApplication::applicationVersion();
     m_window->setTitle(title);
     // The task bar and window lists show the same.
     m_window->setWindowTitle(title);
-    m_update->setText(interfaceText(231));
-    m_settings->setToolTip(interfaceText(77));
-    m_about->setToolTip(interfaceText(76));
+    m_update->setText(interfaceText(TextId::UpdateAvailable));
+    m_settings->setToolTip(interfaceText(TextId::Settings));
+    m_about->setToolTip(interfaceText(TextId::About));
 }
 
 MainWindow::Header::Header(MainWindow* window)
@@ -123,10 +124,10 @@ void MainWindow::Header::setEditButtonsDisabled(bool disabled)
 
 void MainWindow::Header::updateTexts()
 {
-    m_back->setText(interfaceText(78));
-    m_addPhoto->setText(interfaceText(70));
-    m_addFolder->setText(interfaceText(71));
-    m_addColor->setText(interfaceText(72));
-    m_history->setText(interfaceText(73));
-    m_newProject->setText(interfaceText(74) + QStringLiteral("  "));
+    m_back->setText(interfaceText(TextId::Back));
+    m_addPhoto->setText(interfaceText(TextId::AddPhoto));
+    m_addFolder->setText(interfaceText(TextId::AddFolder));
+    m_addColor->setText(interfaceText(TextId::AddColor));
+    m_history->setText(interfaceText(TextId::History));
+    m_newProject->setText(interfaceText(TextId::NewProject) + QStringLiteral("  "));
 }

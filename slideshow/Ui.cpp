@@ -97,68 +97,70 @@ void Ui::tell(const QString& title, const QString& body, int button)
 
 bool Ui::confirmClearHistory()
 {
-    return ask(14, 0, 15, 16);
+    return ask(TextId::ClearHistoryQuestion, 0, TextId::ClearHistoryCancel, TextId::ClearHistoryConfirm);
 }
 
 bool Ui::confirmClearProject()
 {
-    return ask(19, 0, 20, 21);
+    return ask(TextId::ClearProjectQuestion, 0, TextId::ClearProjectCancel, TextId::ClearProjectConfirm);
 }
 
 bool Ui::confirmNewProject()
 {
-    return ask(17, 0, 15, 18);
+    return ask(TextId::NewProjectQuestion, 0, TextId::ClearHistoryCancel, TextId::NewProjectConfirm);
 }
 
 bool Ui::confirmOpenWithMissingFiles()
 {
-    return ask(25, 26, 27, 28);
+    return ask(TextId::MissingFilesTitle, TextId::MissingFilesQuestion, TextId::MissingFilesCancel,
+               TextId::MissingFilesResume);
 }
 
 bool Ui::confirmOverwriteAllSlidesText()
 {
-    return ask(22, 0, 23, 24);
+    return ask(TextId::OverwriteTextsQuestion, 0, TextId::OverwriteTextsCancel, TextId::OverwriteTextsConfirm);
 }
 
 void Ui::showSlideshowCreationError(const QString& text)
 {
-    tell(29, text.toHtmlEscaped(), 13);
+    tell(TextId::CreationErrorTitle, text.toHtmlEscaped(), TextId::Ok);
 }
 
 void Ui::showAudioNotAddedMessage(const QStringList& notAdded)
 {
-    QString body = interfaceText(44);
+    QString body = interfaceText(TextId::AudioNotAddedBody);
     if (!notAdded.isEmpty())
         body += QLatin1Char('\n') + missingFilesText(notAdded);
-    tell(43, body, 45);
+    tell(TextId::AudioNotAddedTitle, body, TextId::AudioNotAddedClose);
 }
 
 void Ui::showNoImagesInFolderMessage()
 {
-    tell(46, interfaceText(47), 48);
+    tell(TextId::NoImagesTitle, interfaceText(TextId::NoImagesBody), TextId::NoImagesClose);
 }
 
 void Ui::showMissingFilesMessage(const QStringList& files)
 {
-    tell(49, missingFilesText(files), 50);
+    tell(TextId::MissingFilesFound, missingFilesText(files), TextId::MissingFilesOk);
 }
 
 void Ui::showAutosaveKeptAside(const QString& keptAs)
 {
     tell(QStringLiteral("Сохранённый проект не открывается"),
-         QStringLiteral("Его файл не читается. Он не удалён, а отложен:\n") + missingFilesText({keptAs}), 13);
+         QStringLiteral("Его файл не читается. Он не удалён, а отложен:\n") + missingFilesText({keptAs}),
+         TextId::Ok);
 }
 
 void Ui::showCannotSave(const QString& where)
 {
     tell(QStringLiteral("Настройки и проект не сохранятся"),
-         QStringLiteral("Нет доступа на запись:\n") + missingFilesText({where}), 13);
+         QStringLiteral("Нет доступа на запись:\n") + missingFilesText({where}), TextId::Ok);
 }
 
 int Ui::showSlideshowReady(bool withoutOpenButton)
 {
     QPointer<CDialogMessage> dialog = new CDialogMessage(mainWindow());
-    dialog->setText(richMessage(interfaceText(53), interfaceText(51)));
+    dialog->setText(richMessage(interfaceText(TextId::ReadyBody), interfaceText(TextId::ReadyTitle)));
     dialog->setIcon(QString());
     CPanel* buttons = dialog->buttonPanel();
     delete buttons->layout();
@@ -168,7 +170,7 @@ int Ui::showSlideshowReady(bool withoutOpenButton)
     if (!withoutOpenButton) {
         column->addSpacing(24);
         auto* open = new CButton(1014, QStringLiteral(":/folder-outline.svg"));
-        open->setText(interfaceText(52));
+        open->setText(interfaceText(TextId::ReadyOpenFolder));
         dialog->addButton(1, open, true);
     }
     const int result = runDialog(dialog);
@@ -180,10 +182,11 @@ void Ui::showUpdateAvailable(const QString& newVersion, const QString& newFeatur
 {
     // Only the version number the reply starts with is shown, never markup it may carry.
     const QString version = QVersionNumber::fromString(newVersion).toString().toHtmlEscaped();
-    const QString body = interfaceText(233) + QStringLiteral(" <b>") + version + QStringLiteral("</b><br>")
-        + interfaceText(232) + QLatin1Char(' ') + linkHtml(newFeaturesUrl, interfaceText(236), 0);
-    const int answer = messageBox(richMessage(body, interfaceText(231)), kNoTitle, kInfoIcon, interfaceText(234),
-                                  interfaceText(235));
+    const QString body = interfaceText(TextId::NewVersion) + QStringLiteral(" <b>") + version
+                         + QStringLiteral("</b><br>") + interfaceText(TextId::UpdateRead) + QLatin1Char(' ')
+                         + linkHtml(newFeaturesUrl, interfaceText(TextId::UpdateNewFeatures), 0);
+    const int answer = messageBox(richMessage(body, interfaceText(TextId::UpdateAvailable)), kNoTitle, kInfoIcon,
+                                  interfaceText(TextId::UpdateNoticeCancel), interfaceText(TextId::Download));
     if (answer == 2)
         openUrl(downloadUrl);
 }
@@ -191,9 +194,9 @@ void Ui::showUpdateAvailable(const QString& newVersion, const QString& newFeatur
 QStringList Ui::chooseAudioFiles()
 {
     SettingsProvider* settings = SettingsProvider::instance();
-    const QString filter = interfaceText(117).arg(audioFileNameFilters().join(QLatin1Char(' ')));
-    const QStringList files =
-        getOpenFileNames(interfaceText(118), filter, settings ? settings->lastOpenAudioPath() : QString());
+    const QString filter = interfaceText(TextId::AudioFiles).arg(audioFileNameFilters().join(QLatin1Char(' ')));
+    const QStringList files = getOpenFileNames(interfaceText(TextId::OpenAudioTitle), filter,
+                                               settings ? settings->lastOpenAudioPath() : QString());
     if (!files.isEmpty() && settings)
         settings->setLastOpenAudioPath(QFileInfo(files.first()).absolutePath());
     return files;
@@ -201,9 +204,9 @@ QStringList Ui::chooseAudioFiles()
 
 QStringList Ui::chooseImageFiles()
 {
-    const QString filter =
-        QStringLiteral("%1 (%2)").arg(interfaceText(80), supportedImageFilters().join(QLatin1Char(' ')));
-    return getOpenFileNames(interfaceText(79), filter, QString());
+    const QString filter = QStringLiteral("%1 (%2)").arg(interfaceText(TextId::ImageFiles),
+                                                         supportedImageFilters().join(QLatin1Char(' ')));
+    return getOpenFileNames(interfaceText(TextId::OpenImagesTitle), filter, QString());
 }
 
 QString Ui::chooseImageFolder()
@@ -212,7 +215,7 @@ QString Ui::chooseImageFolder()
     FileDialogRequest request;
     request.kind = FileDialogRequest::ExistingDirectory;
     request.parent = QApplication::activeWindow();
-    request.title = interfaceText(71);
+    request.title = interfaceText(TextId::AddFolder);
     request.startPath = settings ? settings->lastOpenFilePath() : QString();
     request.options = QFileDialog::ShowDirsOnly;
     const QString folder = showFileDialog(request).value(0);
