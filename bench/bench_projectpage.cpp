@@ -12,6 +12,7 @@
 #include "model/SlideInterfaces.h"
 #include "pages/EffectSelectors.h"
 #include "pages/ProjectPage.h"
+#include "pages/ProjectPageSlideList.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/SlideRowThumbnailCache.h"
 #include "pages/SlideRowWidget.h"
@@ -223,18 +224,18 @@ int main(int argc, char** argv)
 
     // The list operations on the full list.
     select(&page, {2, 3});
-    const double moveMs = elapsedMs([&] { page.moveSelectedDown(); });
+    const double moveMs = elapsedMs([&] { page.slideList()->moveSelectedDown(); });
     const double duplicateMs = elapsedMs([&] {
-        page.duplicateSelected();
+        page.slideList()->duplicateSelected();
         QCoreApplication::processEvents();
     });
     select(&page, {5, 6});
-    const double deleteMs = elapsedMs([&] { page.removeSlides(nullptr); });
+    const double deleteMs = elapsedMs([&] { page.slideList()->removeSlides(nullptr); });
     QList<int> all;
     for (int row = 1; row < project.itemCount(); ++row)
         all.append(row);
     select(&page, all);
-    const double rotateMs = elapsedMs([&] { page.rotateSelected(); });
+    const double rotateMs = elapsedMs([&] { page.slideList()->rotateSelected(); });
 
     // Adding the folder to an empty project.
     ProjectFile adding(3000);

@@ -1,13 +1,16 @@
 #include "pages/ProjectPage.h"
 
 #include "app/Composer.h"
+#include "app/DroppedFiles.h"
 #include "app/HistoryModel.h"
 #include "app/SettingsProvider.h"
 #include "app/audio/AudioFilesController.h"
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItem.h"
-#include "pages/AbstractRow.h"
+#include "model/ProjectItemColor.h"
+#include "model/ProjectItemSimple.h"
+#include "model/picture/ImageLoader.h"
 #include "pages/AudioBox.h"
 #include "pages/ElasticSpacer.h"
 #include "pages/InterfaceText.h"
@@ -15,10 +18,10 @@
 #include "pages/ProjectPageForAllActions.h"
 #include "pages/ProjectPageOutFileName.h"
 #include "pages/ProjectPageSelectionActions.h"
+#include "pages/ProjectPageSlideList.h"
 #include "pages/ProjectPageSlidesHeader.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
-#include "pages/SlideRowWidget.h"
 #include "pages/TextPage.h"
 #include "pages/VideoPlayerWidget.h"
 #include "uilib/controls/CButton.h"
@@ -34,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QScrollBar>
+#include <QUrl>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -111,7 +115,7 @@ ProjectPage::ProjectPage(HistoryModel* history, const QString& requestFolder, QW
     m_captionShow = std::make_unique<CAnimationShow2>(m_captionPage);
     m_composer = new Composer(this);
     connectParts();
-    rebuildSlideList();
+    m_slides->rebuild();
 }
 
 ProjectPage::~ProjectPage() = default;
@@ -134,6 +138,7 @@ void ProjectPage::buildLayout()
     QVBoxLayout* list = ensureVBoxLayout(m_listPanel);
     m_header = new SlidesHeader(m_listPanel);
     m_view = new SlidesView(this);
+    m_slides = new SlideList(m_view, m_header, m_preview, this);
     list->addWidget(m_header);
     list->addWidget(m_view, 1);
     left->addWidget(m_listPanel, 1);
@@ -184,7 +189,10 @@ void ProjectPage::connectParts()
     connect(m_composer, &Composer::progress, this, &ProjectPage::composerProgressChanged);
     connect(m_previewButton, &CButton::clicked, this, &ProjectPage::playFullPreview);
     connect(m_composeButton, &CButton::clicked, this, &ProjectPage::compose);
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProjectPage::createVisibleRows);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_slides, &SlideList::createVisibleRows);
+    connect(m_slides, &SlideList::countChanged, this, &ProjectPage::updateActionStates);
+    connect(m_slides, &SlideList::selectionStatesChanged, this, &ProjectPage::updateSelectionActions);
+    connect(m_slides, &SlideList::captionRequested, this, &ProjectPage::editCaption);
 }
 
 void ProjectPage::placeCaptionPage()
@@ -218,7 +226,8 @@ void ProjectPage::setProject(ProjectFile* project, bool isNew)
     m_audioBox->setProject(project);
     m_forAll->setProject(project);
     m_preview->setProject(project);
-    rebuildSlideList();
+    m_slides->setProject(project);
+    m_slides->rebuild();
     if (project)
         showMissingFiles(project->missingFiles());
 }
@@ -409,13 +418,70 @@ void ProjectPage::updateTexts()
     m_previewButton->setText(interfaceText(TextId::Preview));
     m_composeButton->setText(interfaceText(TextId::Create));
     m_header->updateTexts();
-    const AbstractRow::ColumnWidths widths = m_header->columnWidths();
-    m_forAll->setColumnWidths(widths);
-    for (int row = 0; row < rowCount(); ++row) {
-        if (SlideRowWidget* widget = rowWidget(row)) {
-            widget->setColumnWidths(widths);
-            widget->updateTexts();
-        }
-    }
+    m_forAll->setColumnWidths(m_header->columnWidths());
+    m_slides->updateTexts();
     updateActionStates();
+}
+
+void ProjectPage::addImageFiles(const QStringList& paths, int row)
+{
+    if (!m_project)
+        return;
+    // Folders are walked here, sub-folders included, each once.
+    QStringList files;
+    const QStringList suffixes = supportedImageSuffixes();
+    for (const QString& path : paths)
+        files += filesFromUrl(QUrl::fromLocalFile(path), suffixes);
+    if (files.isEmpty()) {
+        showNoImagesInFolder();
+        return;
+    }
+    QList<ProjectItem*> items;
+    for (const QString& file : files)
+        m_project->collectImageItems(file, m_project->defaultTime_ms, m_project->defaultTransition, items);
+    if (items.isEmpty()) {
+        showNoImagesInFolder();
+        return;
+    }
+    for (ProjectItem* item : items) {
+        if (auto* photo = dynamic_cast<ProjectItemSimple*>(item))
+            photo->setMotion(m_project->defaultMotion);
+    }
+    m_slides->insertSlides(items, row);
+    m_slides->scrollToSlide(items.last());
+}
+
+void ProjectPage::addColorSlide(int backgroundIndex)
+{
+    if (!m_project)
+        return;
+    ProjectItem* item = ProjectFile::createColorItem(backgroundIndex, m_project->defaultTime_ms,
+                                                     m_project->defaultTransition);
+    m_slides->insertSlides({item}, m_project->itemCount());
+    m_slides->scrollToSlide(item);
+}
+
+void ProjectPage::clearSlideList()
+{
+    if (!m_project || !confirmClearProject())
+        return;
+    m_slides->clear();
+}
+
+void ProjectPage::updateActionStates()
+{
+    const int count = m_project ? m_project->itemCount() : 0;
+    m_selectionActions->shuffleButton()->setEnabled(count > 2);
+    m_selectionActions->sortByNameButton()->setEnabled(count > 2);
+    m_selectionActions->sortByDateButton()->setEnabled(count > 2);
+    m_forAll->updateClearButton(count);
+    updateComposeButton();
+}
+
+void ProjectPage::updateSelectionActions(bool up, bool down, bool duplicate, bool rotate)
+{
+    m_selectionActions->upButton()->setEnabled(up);
+    m_selectionActions->downButton()->setEnabled(down);
+    m_selectionActions->duplicateButton()->setEnabled(duplicate);
+    m_selectionActions->rotateButton()->setEnabled(rotate);
 }

@@ -3,8 +3,6 @@
 #include "uilib/controls/CWidgetBase.h"
 
 #include <QDateTime>
-#include <QItemSelection>
-#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -20,7 +18,6 @@ class Composer;
 class HistoryModel;
 class ProjectFile;
 class ProjectItem;
-class SlideRowWidget;
 class TextPage;
 class VideoPlayerWidget;
 
@@ -34,6 +31,7 @@ class ProjectPage : public CWidgetBase
 public:
     class SlidesHeader;
     class SlidesView;
+    class SlideList;
     class ForAllActions;
     class SelectionActions;
     class OutFileName;
@@ -77,36 +75,16 @@ public:
     // Opens the caption page on the slide; null edits the caption style of all slides.
     void editCaption(ProjectItem* item);
 
-    // List operations; each does nothing while no project is bound.
+    // Photos from the files and folders (sub-folders included) at the row, or a message when
+    // none is found; each does nothing while no project is bound.
     void addImageFiles(const QStringList& paths, int row);
     void addColorSlide(int backgroundIndex);
-    void insertSlides(const QList<ProjectItem*>& items, int row);
-    void rebuildSlideList();
-    void refreshSlideRows();
-    QList<ProjectItem*> selectedSlides(bool descending, bool withoutTitle) const;
-    void selectSlides(const QList<ProjectItem*>& items);
-    // Null removes the selected slides.
-    void removeSlides(ProjectItem* item);
-    void moveSelectedUp();
-    void moveSelectedDown();
-    void duplicateSelected();
-    void rotateSelected();
-    void shuffleSlides();
-    void sortSlidesByName(bool checked);
-    void sortSlidesByDate(bool checked);
+    // After the question, every slide but the title slide goes.
     void clearSlideList();
-    void applyDurationToAll(int msec);
-    void applyTransitionToAll(int transition);
-    void applyMotionToAll(int motion);
-    void showSlidePreview(ProjectItem* item);
-    void onSlideDurationChanged(ProjectItem* item);
-    // Draws the first selected slide again, after a change of the video settings.
-    void refreshSelectedPreview();
-    void updateActionStates();
-    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
 
     SlidesHeader* slidesHeader() const { return m_header; }
     SlidesView* slidesView() const { return m_view; }
+    SlideList* slideList() const { return m_slides; }
     ForAllActions* forAllActions() const { return m_forAll; }
     OutFileName* outFileName() const { return m_outFileName; }
     SelectionActions* selectionActions() const { return m_selectionActions; }
@@ -147,23 +125,13 @@ private:
     // Starts the waiting request, if any.
     bool startPendingRun();
     void updateComposeButton();
+    // The buttons that depend on the number of slides.
+    void updateActionStates();
+    void updateSelectionActions(bool up, bool down, bool duplicate, bool rotate);
     QString outputPath(const QString& name, const QString& format) const;
     QString requestFolder() const;
-    int rowCount() const;
-    SlideRowWidget* rowWidget(int row) const;
-    SlideRowWidget* createRow(ProjectItem* item, int row);
-    // The selected slide in the topmost row; null without one.
-    ProjectItem* firstSelectedSlide() const;
-    // Rebinds the rows after a move and selects and shows the moved slides.
-    void showMovedSlides(const QList<ProjectItem*>& slides);
-    // Row widgets are made for the rows in view and a screen ahead, as they come into view, and
-    // let go of once they are that far out of view, unless the user works in them.
-    void createVisibleRows();
-    void releaseRowsOutside(int first, int last);
-    void scrollToSlide(ProjectItem* item);
 
     QPointer<ProjectFile> m_project;
-    QPointer<ProjectItem> m_previewItem;
     QPointer<HistoryModel> m_history;
     QString m_requestFolder;
     Composer* m_composer = nullptr;
@@ -173,6 +141,7 @@ private:
     QString m_pendingOutput;
     SlidesHeader* m_header = nullptr;
     SlidesView* m_view = nullptr;
+    SlideList* m_slides = nullptr;
     ForAllActions* m_forAll = nullptr;
     OutFileName* m_outFileName = nullptr;
     SelectionActions* m_selectionActions = nullptr;

@@ -4,6 +4,7 @@
 #include "model/ProjectFile.h"
 #include "pages/EffectSelectors.h"
 #include "pages/InterfaceText.h"
+#include "pages/ProjectPageSlideList.h"
 #include "pages/TimeSelector.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CWidgetText.h"
@@ -63,11 +64,12 @@ void ProjectPage::ForAllActions::connectParts(ProjectPage* page)
         connect(settings, &SettingsProvider::defaultTransitionChanged, this, &ForAllActions::reload);
         connect(settings, &SettingsProvider::defaultMotionChanged, this, &ForAllActions::reload);
     }
-    connect(m_time, &TimeSelector::msecValueChanged, page, &ProjectPage::applyDurationToAll);
-    connect(m_transition, &TransitionSelector::transitionChanged, page,
-            [page](TransitionType transition) { page->applyTransitionToAll(transition); });
-    connect(m_motion, &MotionSelector::motionChanged, page,
-            [page](MotionType motion) { page->applyMotionToAll(motion); });
+    SlideList* slides = page->slideList();
+    connect(m_time, &TimeSelector::msecValueChanged, slides, &SlideList::applyDurationToAll);
+    connect(m_transition, &TransitionSelector::transitionChanged, slides,
+            [slides](TransitionType transition) { slides->applyTransitionToAll(transition); });
+    connect(m_motion, &MotionSelector::motionChanged, slides,
+            [slides](MotionType motion) { slides->applyMotionToAll(motion); });
     connect(m_style, &CButton::clicked, page, [page] { page->editCaption(nullptr); });
     connect(m_clear, &CButton::clicked, page, &ProjectPage::clearSlideList);
 }

@@ -1,6 +1,7 @@
 #include "pages/ProjectPageSelectionActions.h"
 
 #include "pages/InterfaceText.h"
+#include "pages/ProjectPageSlideList.h"
 #include "uilib/controls/CButton.h"
 
 ProjectPage::SelectionActions::SelectionActions(ProjectPage* page)
@@ -20,13 +21,14 @@ ProjectPage::SelectionActions::SelectionActions(ProjectPage* page)
     m_sortByName->setCheckable(true);
     m_sortByDate->setCheckable(true);
 
-    connect(m_up, &CButton::clicked, page, &ProjectPage::moveSelectedUp);
-    connect(m_down, &CButton::clicked, page, &ProjectPage::moveSelectedDown);
-    connect(m_duplicate, &CButton::clicked, page, &ProjectPage::duplicateSelected);
-    connect(m_rotate, &CButton::clicked, page, &ProjectPage::rotateSelected);
-    connect(m_shuffle, &CButton::clicked, page, &ProjectPage::shuffleSlides);
-    connect(m_sortByName, &CButton::toggled, page, &ProjectPage::sortSlidesByName);
-    connect(m_sortByDate, &CButton::toggled, page, &ProjectPage::sortSlidesByDate);
+    SlideList* slides = page->slideList();
+    connect(m_up, &CButton::clicked, slides, &SlideList::moveSelectedUp);
+    connect(m_down, &CButton::clicked, slides, &SlideList::moveSelectedDown);
+    connect(m_duplicate, &CButton::clicked, slides, &SlideList::duplicateSelected);
+    connect(m_rotate, &CButton::clicked, slides, &SlideList::rotateSelected);
+    connect(m_shuffle, &CButton::clicked, slides, &SlideList::shuffle);
+    connect(m_sortByName, &CButton::toggled, slides, &SlideList::sortByName);
+    connect(m_sortByDate, &CButton::toggled, slides, &SlideList::sortByDate);
 }
 
 ProjectPage::SelectionActions::~SelectionActions() = default;

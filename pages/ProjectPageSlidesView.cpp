@@ -3,6 +3,7 @@
 #include "app/DroppedFiles.h"
 #include "model/ProjectFile.h"
 #include "model/picture/ImageLoader.h"
+#include "pages/ProjectPageSlideList.h"
 #include "uilib/controls/CShadowInner.h"
 #include "uilib/style/CAnimationWheel.h"
 #include "uilib/style/CEventScroll.h"
@@ -91,13 +92,13 @@ void ProjectPage::SlidesView::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     // A taller view shows rows that have no widget yet.
-    m_page->createVisibleRows();
+    m_page->slideList()->createVisibleRows();
 }
 
 void ProjectPage::SlidesView::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Delete)) {
-        m_page->removeSlides(nullptr);
+        m_page->slideList()->removeSlides(nullptr);
         event->accept();
         return;
     }
@@ -169,10 +170,10 @@ void ProjectPage::SlidesView::dropEvent(QDropEvent* event)
     ProjectFile* project = m_page->project();
     if (m_dropRow != -1 && project) {
         if (!m_draggedRows.isEmpty()) {
-            const QList<ProjectItem*> selected = m_page->selectedSlides(false, true);
+            const QList<ProjectItem*> selected = m_page->slideList()->selectedSlides(false, true);
             project->moveItems(m_draggedRows, m_dropRow);
-            m_page->refreshSlideRows();
-            m_page->selectSlides(selected);
+            m_page->slideList()->refreshRows();
+            m_page->slideList()->selectSlides(selected);
             event->setDropAction(Qt::MoveAction);
         }
         if (!m_droppedFiles.isEmpty()) {

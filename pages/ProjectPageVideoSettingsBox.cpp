@@ -5,6 +5,7 @@
 #include "pages/ElasticSpacer.h"
 #include "pages/InterfaceText.h"
 #include "pages/LoopSelector.h"
+#include "pages/ProjectPageSlideList.h"
 #include "pages/TimeSelector.h"
 #include "pages/VideoFormatSelectors.h"
 #include "pages/VideoPlayerWidget.h"
@@ -199,5 +200,5 @@ void ProjectPage::VideoSettingsBox::onTransitionTimeChanged(int ms)
 void ProjectPage::VideoSettingsBox::redrawPictures()
 {
     m_project->resetImageCaches();
-    m_page->refreshSelectedPreview();
+    m_page->slideList()->refreshSelectedPreview();
 }

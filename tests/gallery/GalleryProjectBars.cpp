@@ -13,6 +13,7 @@
 #include "pages/ProjectPageForAllActions.h"
 #include "pages/ProjectPageOutFileName.h"
 #include "pages/ProjectPageSelectionActions.h"
+#include "pages/ProjectPageSlideList.h"
 #include "pages/ProjectPageSlidesHeader.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
 #include "pages/TimeSelector.h"
@@ -125,7 +126,7 @@ TY_GALLERY_ENTRY("project-for-all")
 TY_GALLERY_ENTRY("project-selection-actions")
 {
     BarsPage bars;
-    bars.page->selectSlides({bars.project->item(2)});
+    bars.page->slideList()->selectSlides({bars.project->item(2)});
     bars.settle();
     ProjectPage::SelectionActions* actions = bars.page->selectionActions();
     page.add(bars.part(actions->geometry()), QString(), true);

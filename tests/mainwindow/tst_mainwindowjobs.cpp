@@ -7,10 +7,8 @@
 #include "support/SystoolsTestSupport.h"
 #include "support/UiTestSupport.h"
 
-#include "slideshow/Application.h"
-#include "uilib/shell/CSystemTools.h"
-#include "app/HistoryModel.h"
 #include "app/Composer.h"
+#include "app/HistoryModel.h"
 #include "app/SettingsProvider.h"
 #include "app/audio/AudioFilesController.h"
 #include "model/AppPaths.h"
@@ -21,12 +19,14 @@
 #include "pages/ProgressBox.h"
 #include "pages/ProjectPage.h"
 #include "pages/ProjectPageOutFileName.h"
+#include "pages/ProjectPageSlideList.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/TextPage.h"
 #include "pages/VideoPlayerWidget.h"
 #include "platform/RegistryKey.h"
 #include "platform/SessionKey.h"
 #include "platform/ToolPaths.h"
+#include "slideshow/Application.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CComboBase.h"
 #include "uilib/controls/CDialogMessage.h"
@@ -34,6 +34,7 @@
 #include "uilib/controls/COverlay.h"
 #include "uilib/controls/CProgressBar.h"
 #include "uilib/controls/CTextEdit.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -391,7 +392,7 @@ void TestMainWindowJobs::closeDuringSlideDragKeepsTheSlides()
         closedInDrag = !view->draggedRows().isEmpty() && view->dropRow() > 0 && window->close();
         delete data;
     });
-    page->selectSlides({before.at(1)});
+    page->slideList()->selectSlides({before.at(1)});
     // A press on the slide, then two moves: the second one past the start distance starts the drag.
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, start);
     for (const QPoint& at : {start + QPoint(0, 10), over}) {

@@ -11,6 +11,7 @@
 #include "pages/EffectSelectors.h"
 #include "pages/ProjectPageForAllActions.h"
 #include "pages/ProjectPageOutFileName.h"
+#include "pages/ProjectPageSlideList.h"
 #include "pages/ProjectPageSlidesHeader.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
@@ -202,7 +203,7 @@ void TestProjectPage::successAddsHistoryAndFreshName()
     // Closing right after leaves nothing to reopen; a change makes the close keep it.
     f.page()->saveToLatest();
     QVERIFY(latestFiles().isEmpty());
-    f.page()->applyDurationToAll(5000);
+    f.page()->slideList()->applyDurationToAll(5000);
     f.page()->saveToLatest();
     QCOMPARE(latestFiles(), QStringList{f.project()->contentHash() + ".json"});
 }
@@ -231,7 +232,7 @@ void TestProjectPage::failedWriteKeepsPreviousAutosave()
     PageFixture f;
     f.page()->saveToLatest();
     const QString previous = f.project()->contentHash() + ".json";
-    f.page()->applyDurationToAll(5000);
+    f.page()->slideList()->applyDurationToAll(5000);
     // The new file's place is taken by a folder, so writing it fails.
     QVERIFY(QDir().mkpath(AppPaths::latestDir() + "/" + f.project()->contentHash() + ".json"));
     f.page()->saveToLatest();
@@ -395,7 +396,7 @@ void TestProjectPage::withoutProjectSettingsReloadSelectors()
     for (int index = 1; index < f.project()->itemCount(); ++index)
         QCOMPARE(f.project()->item(index)->time_ms(), 3000);
     // Every list operation waits for a project.
-    f.page()->applyDurationToAll(9000);
+    f.page()->slideList()->applyDurationToAll(9000);
     f.page()->addColorSlide(1);
     QCOMPARE(f.project()->itemCount(), 3);
     QCOMPARE(f.project()->item(1)->time_ms(), 3000);

@@ -6,6 +6,7 @@
 #include "pages/InterfaceText.h"
 #include "pages/ProjectPageForAllActions.h"
 #include "pages/ProjectPageSelectionActions.h"
+#include "pages/ProjectPageSlideList.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/SlideRowWidget.h"
 #include "uilib/controls/CButton.h"
@@ -85,9 +86,9 @@ void TestSlideOperations::moves()
     PageFixture f;
     f.select(selected);
     if (move == Move::Up)
-        f.page()->moveSelectedUp();
+        f.page()->slideList()->moveSelectedUp();
     else
-        f.page()->moveSelectedDown();
+        f.page()->slideList()->moveSelectedDown();
     QCOMPARE(f.order(), order);
     QCOMPARE(f.selectedRows(), selectedAfter);
 }
@@ -96,7 +97,7 @@ void TestSlideOperations::duplicatePutsClonesAfterTheLastSelected()
 {
     PageFixture f;
     f.select({2, 5});
-    f.page()->duplicateSelected();
+    f.page()->slideList()->duplicateSelected();
     QCOMPARE(f.order(), (QStringList{"T", "1", "2", "3", "4", "5", "2", "5"}));
     QCOMPARE(f.selectedRows(), (Rows{6, 7}));
     // Clones are new slides, not the same ones twice.
@@ -124,7 +125,7 @@ void TestSlideOperations::deleteKeyAndRowDelete()
     QCOMPARE(view->model()->rowCount(), 3);
 
     // The title slide is never removed.
-    f.page()->removeSlides(f.project()->item(0));
+    f.page()->slideList()->removeSlides(f.project()->item(0));
     QCOMPARE(f.order(), (QStringList{"T", "1", "5"}));
 }
 
@@ -141,14 +142,14 @@ void TestSlideOperations::rotateTurnsOnlyPhotos()
     CButton* rotate = f.page()->selectionActions()->rotateButton();
     f.select({2, 4});
     QVERIFY(!rotate->isEnabled());
-    f.page()->rotateSelected();
+    f.page()->slideList()->rotateSelected();
 
     f.select({1, 2, 3});
     QVERIFY(rotate->isEnabled());
-    f.page()->rotateSelected();
+    f.page()->slideList()->rotateSelected();
     QCOMPARE(static_cast<ProjectItemSimple*>(f.project()->item(1))->angle(), 90);
     QCOMPARE(static_cast<ProjectItemSimple*>(f.project()->item(3))->angle(), 90);
-    f.page()->rotateSelected();
+    f.page()->slideList()->rotateSelected();
     QCOMPARE(static_cast<ProjectItemSimple*>(f.project()->item(1))->angle(), 180);
     QCOMPARE(f.order(), (QStringList{"T", "1", "2", "3", "4"}));
 }
@@ -198,13 +199,13 @@ void TestSlideOperations::buttonStates()
 void TestSlideOperations::applyToAll()
 {
     PageFixture f(QStringLiteral("pc"));
-    f.page()->applyDurationToAll(7000);
+    f.page()->slideList()->applyDurationToAll(7000);
     for (ProjectItem* item : f.project()->items())
         QCOMPARE(item->time_ms(), 7000);
     QCOMPARE(f.project()->defaultTime_ms, 7000);
 
-    f.page()->applyTransitionToAll(5);
-    f.page()->applyMotionToAll(4);
+    f.page()->slideList()->applyTransitionToAll(5);
+    f.page()->slideList()->applyMotionToAll(4);
     QCOMPARE(f.project()->defaultTransition, 5);
     QCOMPARE(f.project()->defaultMotion, 4);
     QCOMPARE(static_cast<ProjectItemTransition*>(f.project()->item(1))->transition, 5);
@@ -252,7 +253,7 @@ void TestSlideOperations::sortButtonsStayCheckedAndToggleOrder()
 {
     PageFixture f(QStringLiteral("ppp"));
     f.select({1, 2});
-    f.page()->moveSelectedDown(); // T 3 1 2
+    f.page()->slideList()->moveSelectedDown(); // T 3 1 2
     QCOMPARE(f.order(), (QStringList{"T", "3", "1", "2"}));
     CButton* byName = f.page()->selectionActions()->sortByNameButton();
     byName->setCheckedAndEmit(true);
@@ -267,7 +268,7 @@ void TestSlideOperations::shuffleKeepsTitleFirst()
 {
     PageFixture f(QStringLiteral("pppppp"));
     for (int pass = 0; pass < 5; ++pass) {
-        f.page()->shuffleSlides();
+        f.page()->slideList()->shuffle();
         QStringList order = f.order();
         QCOMPARE(order.first(), QStringLiteral("T"));
         std::sort(order.begin(), order.end());
@@ -293,11 +294,11 @@ void TestSlideOperations::rowsFollowTheProjectAfterEveryOperation()
 {
     PageFixture f;
     f.select({1, 3});
-    f.page()->moveSelectedDown();
-    f.page()->duplicateSelected();
-    f.page()->sortSlidesByName(true);
+    f.page()->slideList()->moveSelectedDown();
+    f.page()->slideList()->duplicateSelected();
+    f.page()->slideList()->sortByName(true);
     f.select({2});
-    f.page()->removeSlides(nullptr);
+    f.page()->slideList()->removeSlides(nullptr);
     auto* view = f.page()->slidesView();
     QCOMPARE(view->model()->rowCount(), f.project()->itemCount());
     for (int row = 0; row < f.project()->itemCount(); ++row) {

@@ -2,6 +2,7 @@
 
 #include "model/ProjectItemTransition.h"
 #include "pages/LoopSelector.h"
+#include "pages/ProjectPageSlideList.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
 #include "pages/TimeSelector.h"
 #include "pages/VideoFormatSelectors.h"
@@ -128,7 +129,7 @@ void TestVideoSettingsBox::changesRedrawOnlyPictures()
     QFETCH(bool, redraws);
     m_fixture->bind();
     ProjectFile* project = m_fixture->project.get();
-    m_fixture->page->selectSlides({project->item(2)});
+    m_fixture->page->slideList()->selectSlides({project->item(2)});
     VideoPlayer* player = m_fixture->page->previewPanel()->player();
     QTRY_VERIFY(!player->stillImage().isNull());
     const qint64 shown = player->stillImage().cacheKey();

@@ -1,29 +1,19 @@
-// The slide-list operations of the project page: the project's slide order is the truth, the
-// model has one empty row per slide and each row shows a row widget rebound after every change.
+#include "pages/ProjectPageSlideList.h"
 
-#include "pages/ProjectPage.h"
-
-#include "app/DroppedFiles.h"
 #include "app/audio/AudioFilesController.h"
 #include "model/ProjectFile.h"
-#include "model/ProjectItemColor.h"
 #include "model/ProjectItemSimple.h"
 #include "model/ProjectItemTransition.h"
 #include "model/SlideInterfaces.h"
-#include "model/picture/ImageLoader.h"
-#include "pages/ProjectPageForAllActions.h"
-#include "pages/ProjectPageSelectionActions.h"
 #include "pages/ProjectPageSlidesHeader.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/SlideRowWidget.h"
 #include "pages/VideoPlayerWidget.h"
-#include "uilib/controls/CButton.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -53,34 +43,48 @@ bool isInUse(const QWidget* widget)
 
 } // namespace
 
-int ProjectPage::rowCount() const
+ProjectPage::SlideList::SlideList(SlidesView* view, SlidesHeader* header, VideoPlayerWidget* preview,
+                                  QObject* parent)
+    : QObject(parent)
+    , m_view(view)
+    , m_header(header)
+    , m_preview(preview)
+{
+}
+
+void ProjectPage::SlideList::setProject(ProjectFile* project)
+{
+    m_project = project;
+}
+
+int ProjectPage::SlideList::rowCount() const
 {
     return m_view->model() ? m_view->model()->rowCount() : 0;
 }
 
-SlideRowWidget* ProjectPage::rowWidget(int row) const
+SlideRowWidget* ProjectPage::SlideList::rowWidget(int row) const
 {
     if (!m_view->model())
         return nullptr;
     return qobject_cast<SlideRowWidget*>(m_view->indexWidget(m_view->model()->index(row, 0)));
 }
 
-SlideRowWidget* ProjectPage::createRow(ProjectItem* item, int row)
+SlideRowWidget* ProjectPage::SlideList::createRow(ProjectItem* item, int row)
 {
     auto* widget = new SlideRowWidget(item, m_project->itemNumberText(item), isTitleSlide(item), m_view);
     widget->setColumnWidths(m_header->columnWidths());
-    connect(widget, &SlideRowWidget::previewClicked, this, &ProjectPage::showSlidePreview);
-    connect(widget, &SlideRowWidget::deleteClicked, this, &ProjectPage::removeSlides);
-    connect(widget, &SlideRowWidget::transitionChanged, this, &ProjectPage::showSlidePreview);
-    connect(widget, &SlideRowWidget::motionChanged, this, &ProjectPage::showSlidePreview);
-    connect(widget, &SlideRowWidget::durationChanged, this, &ProjectPage::onSlideDurationChanged);
-    connect(widget, &SlideRowWidget::applyDurationToAllClicked, this, &ProjectPage::applyDurationToAll);
-    connect(widget, &SlideRowWidget::textClicked, this, &ProjectPage::editCaption);
+    connect(widget, &SlideRowWidget::previewClicked, this, &SlideList::showSlidePreview);
+    connect(widget, &SlideRowWidget::deleteClicked, this, &SlideList::removeSlides);
+    connect(widget, &SlideRowWidget::transitionChanged, this, &SlideList::showSlidePreview);
+    connect(widget, &SlideRowWidget::motionChanged, this, &SlideList::showSlidePreview);
+    connect(widget, &SlideRowWidget::durationChanged, this, &SlideList::onSlideDurationChanged);
+    connect(widget, &SlideRowWidget::applyDurationToAllClicked, this, &SlideList::applyDurationToAll);
+    connect(widget, &SlideRowWidget::textClicked, this, &SlideList::captionRequested);
     m_view->setIndexWidget(m_view->model()->index(row, 0), widget);
     return widget;
 }
 
-void ProjectPage::createVisibleRows()
+void ProjectPage::SlideList::createVisibleRows()
 {
     if (!m_project || !m_view->model())
         return;
@@ -98,7 +102,7 @@ void ProjectPage::createVisibleRows()
     }
 }
 
-void ProjectPage::releaseRowsOutside(int first, int last)
+void ProjectPage::SlideList::releaseRowsOutside(int first, int last)
 {
     for (int row = 0; row < rowCount(); ++row) {
         if (row >= first && row <= last)
@@ -110,7 +114,7 @@ void ProjectPage::releaseRowsOutside(int first, int last)
     }
 }
 
-void ProjectPage::scrollToSlide(ProjectItem* item)
+void ProjectPage::SlideList::scrollToSlide(ProjectItem* item)
 {
     // Once the new rows are laid out; the slide may be gone by then.
     QTimer::singleShot(0, this, [this, slide = QPointer<ProjectItem>(item)] {
@@ -122,45 +126,18 @@ void ProjectPage::scrollToSlide(ProjectItem* item)
     });
 }
 
-void ProjectPage::addImageFiles(const QStringList& paths, int row)
+void ProjectPage::SlideList::updateTexts()
 {
-    if (!m_project)
-        return;
-    // Folders are walked here, sub-folders included, each once.
-    QStringList files;
-    const QStringList suffixes = supportedImageSuffixes();
-    for (const QString& path : paths)
-        files += filesFromUrl(QUrl::fromLocalFile(path), suffixes);
-    if (files.isEmpty()) {
-        showNoImagesInFolder();
-        return;
+    const AbstractRow::ColumnWidths widths = m_header->columnWidths();
+    for (int row = 0; row < rowCount(); ++row) {
+        if (SlideRowWidget* widget = rowWidget(row)) {
+            widget->setColumnWidths(widths);
+            widget->updateTexts();
+        }
     }
-    QList<ProjectItem*> items;
-    for (const QString& file : files)
-        m_project->collectImageItems(file, m_project->defaultTime_ms, m_project->defaultTransition, items);
-    if (items.isEmpty()) {
-        showNoImagesInFolder();
-        return;
-    }
-    for (ProjectItem* item : items) {
-        if (auto* photo = dynamic_cast<ProjectItemSimple*>(item))
-            photo->setMotion(m_project->defaultMotion);
-    }
-    insertSlides(items, row);
-    scrollToSlide(items.last());
 }
 
-void ProjectPage::addColorSlide(int backgroundIndex)
-{
-    if (!m_project)
-        return;
-    ProjectItem* item = ProjectFile::createColorItem(backgroundIndex, m_project->defaultTime_ms,
-                                                     m_project->defaultTransition);
-    insertSlides({item}, m_project->itemCount());
-    scrollToSlide(item);
-}
-
-void ProjectPage::insertSlides(const QList<ProjectItem*>& items, int row)
+void ProjectPage::SlideList::insertSlides(const QList<ProjectItem*>& items, int row)
 {
     if (!m_project)
         return;
@@ -168,11 +145,11 @@ void ProjectPage::insertSlides(const QList<ProjectItem*>& items, int row)
     auto* model = static_cast<QStandardItemModel*>(m_view->model());
     model->setRowCount(m_project->itemCount());
     // The widgets keep their rows; the rebinding below puts every slide on its row.
-    updateActionStates();
-    refreshSlideRows();
+    emit countChanged();
+    refreshRows();
 }
 
-void ProjectPage::rebuildSlideList()
+void ProjectPage::SlideList::rebuild()
 {
     QAbstractItemModel* oldModel = m_view->model();
     QItemSelectionModel* oldSelection = m_view->selectionModel();
@@ -182,15 +159,15 @@ void ProjectPage::rebuildSlideList()
     delete oldSelection;
     delete oldModel;
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ProjectPage::onSelectionChanged);
+            &SlideList::onSelectionChanged);
     createVisibleRows();
     m_view->clearSelection();
     onSelectionChanged(QItemSelection(), QItemSelection());
-    updateActionStates();
+    emit countChanged();
     m_preview->updateDuration();
 }
 
-void ProjectPage::refreshSlideRows()
+void ProjectPage::SlideList::refreshRows()
 {
     if (!m_project)
         return;
@@ -204,7 +181,7 @@ void ProjectPage::refreshSlideRows()
     m_preview->updateDuration();
 }
 
-QList<ProjectItem*> ProjectPage::selectedSlides(bool descending, bool withoutTitle) const
+QList<ProjectItem*> ProjectPage::SlideList::selectedSlides(bool descending, bool withoutTitle) const
 {
     QList<ProjectItem*> slides;
     if (!m_project || !m_view->selectionModel())
@@ -225,12 +202,12 @@ QList<ProjectItem*> ProjectPage::selectedSlides(bool descending, bool withoutTit
     return slides;
 }
 
-ProjectItem* ProjectPage::firstSelectedSlide() const
+ProjectItem* ProjectPage::SlideList::firstSelectedSlide() const
 {
     return selectedSlides(false, false).value(0);
 }
 
-void ProjectPage::selectSlides(const QList<ProjectItem*>& items)
+void ProjectPage::SlideList::selectSlides(const QList<ProjectItem*>& items)
 {
     if (items.isEmpty() || !m_project)
         return;
@@ -251,7 +228,7 @@ void ProjectPage::selectSlides(const QList<ProjectItem*>& items)
     m_view->selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
-void ProjectPage::removeSlides(ProjectItem* item)
+void ProjectPage::SlideList::removeSlides(ProjectItem* item)
 {
     if (!m_project)
         return;
@@ -279,13 +256,13 @@ void ProjectPage::removeSlides(ProjectItem* item)
         m_view->model()->removeRow(row);
         m_project->removeItem(slide);
     }
-    updateActionStates();
-    refreshSlideRows();
+    emit countChanged();
+    refreshRows();
     selectSlides(remembered);
     m_view->setUpdatesEnabled(true);
 }
 
-void ProjectPage::moveSelectedDown()
+void ProjectPage::SlideList::moveSelectedDown()
 {
     const QList<ProjectItem*> slides = selectedSlides(true, true);
     if (slides.isEmpty())
@@ -297,7 +274,7 @@ void ProjectPage::moveSelectedDown()
     showMovedSlides(slides);
 }
 
-void ProjectPage::moveSelectedUp()
+void ProjectPage::SlideList::moveSelectedUp()
 {
     const QList<ProjectItem*> slides = selectedSlides(false, true);
     if (slides.isEmpty())
@@ -310,14 +287,14 @@ void ProjectPage::moveSelectedUp()
     showMovedSlides(slides);
 }
 
-void ProjectPage::showMovedSlides(const QList<ProjectItem*>& slides)
+void ProjectPage::SlideList::showMovedSlides(const QList<ProjectItem*>& slides)
 {
-    refreshSlideRows();
+    refreshRows();
     selectSlides(slides);
     m_view->scrollTo(m_view->model()->index(m_project->indexOf(slides.first()), 0));
 }
 
-void ProjectPage::duplicateSelected()
+void ProjectPage::SlideList::duplicateSelected()
 {
     const QList<ProjectItem*> slides = selectedSlides(false, true);
     if (slides.isEmpty())
@@ -333,7 +310,7 @@ void ProjectPage::duplicateSelected()
     scrollToSlide(clones.last());
 }
 
-void ProjectPage::rotateSelected()
+void ProjectPage::SlideList::rotateSelected()
 {
     const QList<ProjectItem*> slides = selectedSlides(false, true);
     if (slides.isEmpty())
@@ -342,58 +319,58 @@ void ProjectPage::rotateSelected()
         if (auto* photo = dynamic_cast<ProjectItemSimple*>(slide))
             photo->rotate();
     }
-    refreshSlideRows();
+    refreshRows();
     ProjectItem* first = slides.first();
     m_preview->showSlide(m_project->indexOf(first), m_project->itemNumberText(first), false, true);
 }
 
-void ProjectPage::shuffleSlides()
+void ProjectPage::SlideList::shuffle()
 {
     if (!m_project)
         return;
     m_project->shuffleItems();
-    refreshSlideRows();
+    refreshRows();
 }
 
-void ProjectPage::sortSlidesByName(bool checked)
+void ProjectPage::SlideList::sortByName(bool checked)
 {
     if (!m_project)
         return;
     m_project->sortByName(checked);
-    refreshSlideRows();
+    refreshRows();
 }
 
-void ProjectPage::sortSlidesByDate(bool checked)
+void ProjectPage::SlideList::sortByDate(bool checked)
 {
     if (!m_project)
         return;
     m_project->sortByDate(checked);
-    refreshSlideRows();
+    refreshRows();
 }
 
-void ProjectPage::clearSlideList()
+void ProjectPage::SlideList::clear()
 {
-    if (!m_project || !confirmClearProject())
+    if (!m_project)
         return;
     m_view->setUpdatesEnabled(false);
     m_view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
     m_project->clearSlides();
-    rebuildSlideList();
+    rebuild();
     m_view->setUpdatesEnabled(true);
     m_preview->reset();
 }
 
-void ProjectPage::applyDurationToAll(int msec)
+void ProjectPage::SlideList::applyDurationToAll(int msec)
 {
     if (!m_project)
         return;
     m_project->defaultTime_ms = msec;
     for (ProjectItem* item : m_project->items())
         item->setTime_ms(msec);
-    refreshSlideRows();
+    refreshRows();
 }
 
-void ProjectPage::applyTransitionToAll(int transition)
+void ProjectPage::SlideList::applyTransitionToAll(int transition)
 {
     if (!m_project)
         return;
@@ -402,10 +379,10 @@ void ProjectPage::applyTransitionToAll(int transition)
         if (auto* slide = dynamic_cast<ProjectItemTransition*>(m_project->item(index)))
             slide->transition = transition;
     }
-    refreshSlideRows();
+    refreshRows();
 }
 
-void ProjectPage::applyMotionToAll(int motion)
+void ProjectPage::SlideList::applyMotionToAll(int motion)
 {
     if (!m_project)
         return;
@@ -414,10 +391,10 @@ void ProjectPage::applyMotionToAll(int motion)
         if (auto* photo = dynamic_cast<ProjectItemSimple*>(m_project->item(index)))
             photo->setMotion(motion);
     }
-    refreshSlideRows();
+    refreshRows();
 }
 
-void ProjectPage::showSlidePreview(ProjectItem* item)
+void ProjectPage::SlideList::showSlidePreview(ProjectItem* item)
 {
     if (!m_project || m_project->indexOf(item) < 0)
         return;
@@ -428,32 +405,22 @@ void ProjectPage::showSlidePreview(ProjectItem* item)
     m_view->selectRow(index);
 }
 
-void ProjectPage::onSlideDurationChanged(ProjectItem*)
+void ProjectPage::SlideList::onSlideDurationChanged()
 {
     m_preview->stop();
     m_preview->updateDuration();
 }
 
-void ProjectPage::refreshSelectedPreview()
+void ProjectPage::SlideList::refreshSelectedPreview()
 {
     ProjectItem* first = firstSelectedSlide();
     if (!first)
         return;
-    refreshSlideRows();
+    refreshRows();
     m_preview->showSlide(m_project->indexOf(first), m_project->itemNumberText(first), false, true);
 }
 
-void ProjectPage::updateActionStates()
-{
-    const int count = m_project ? m_project->itemCount() : 0;
-    m_selectionActions->shuffleButton()->setEnabled(count > 2);
-    m_selectionActions->sortByNameButton()->setEnabled(count > 2);
-    m_selectionActions->sortByDateButton()->setEnabled(count > 2);
-    m_forAll->updateClearButton(count);
-    updateComposeButton();
-}
-
-void ProjectPage::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+void ProjectPage::SlideList::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     for (const QModelIndex& index : selected.indexes()) {
         if (SlideRowWidget* widget = rowWidget(index.row()))
@@ -480,10 +447,7 @@ void ProjectPage::onSelectionChanged(const QItemSelection& selected, const QItem
         down = down || index.row() != count - 1;
         rotate = rotate || dynamic_cast<ProjectItemSimple*>(item) != nullptr;
     }
-    m_selectionActions->upButton()->setEnabled(up);
-    m_selectionActions->downButton()->setEnabled(down);
-    m_selectionActions->duplicateButton()->setEnabled(duplicate);
-    m_selectionActions->rotateButton()->setEnabled(rotate);
+    emit selectionStatesChanged(up, down, duplicate, rotate);
 
     // The first selected slide, as its row shows it checked.
     if (ProjectItem* first = firstSelectedSlide()) {
