@@ -10,6 +10,7 @@
 #include "pages/DropIndicator.h"
 #include "pages/InterfaceText.h"
 #include "pages/PageShell.h"
+#include "pages/StyleIds.h"
 #include "pages/TimeSelector.h"
 #include "pages/VideoPlayerWidget.h"
 #include "uilib/controls/CShadowInner.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr int kCornerMetric = 23;
 constexpr int kListMinimumHeight = 64;
 constexpr int kRowHeight = 32;
-constexpr int kHintColorRole = 1019;
-constexpr int kHandleColorRole = 1009;
 const QString kPlusIcon = QStringLiteral(":/plus.svg");
 
 int cornerRadius()
@@ -41,7 +40,7 @@ int cornerRadius()
 
 CButton* addAudioButton(QWidget* parent)
 {
-    return new CButton(1038, kPlusIcon, parent);
+    return new CButton(StyleKind::AddAudioLink, kPlusIcon, parent);
 }
 
 // The data names at least one music file, in folders too.
@@ -55,7 +54,7 @@ bool holdsAudio(const QMimeData* data)
 AudioBox::IsEmptyLayout::IsEmptyLayout(AudioBox* owner, QWidget* list)
     : QVBoxLayout(list)
     , m_owner(owner)
-    , m_hint(new CWidgetTextIcon(1051, QStringLiteral(":/add-audio.svg"), list))
+    , m_hint(new CWidgetTextIcon(StyleKind::HintButton, QStringLiteral(":/add-audio.svg"), list))
     , m_addButton(addAudioButton(list))
 {
     setContentsMargins(32, 16, 32, 16);
@@ -104,14 +103,14 @@ void AudioBox::IsEmptyLayout::setShown(bool shown)
 }
 
 AudioBox::RowWidget::RowWidget(AudioBox* owner, QWidget* parent)
-    : CButton(1042, parent, true)
+    : CButton(StyleKind::AudioRow, parent, true)
     , m_owner(owner)
     , m_handle(new CWidgetIcon(":/burger.svg", this))
-    , m_number(new CWidgetText(1061, this))
-    , m_name(new CWidgetText(1060, this))
-    , m_duration(new CWidgetText(1060, this))
-    , m_play(new CButton(1040, QStringLiteral(":/play.svg"), this))
-    , m_delete(new CButton(1041, QStringLiteral(":/trash.svg"), this))
+    , m_number(new CWidgetText(StyleKind::SecondaryText13, this))
+    , m_name(new CWidgetText(StyleKind::Text13, this))
+    , m_duration(new CWidgetText(StyleKind::Text13, this))
+    , m_play(new CButton(StyleKind::RowIconButton, QStringLiteral(":/play.svg"), this))
+    , m_delete(new CButton(StyleKind::DeleteButton, QStringLiteral(":/trash.svg"), this))
 {
     setFixedHeight(kRowHeight);
     QHBoxLayout* box = ensureHBoxLayout(this, QMargins(4, 0, 12, 0), 0);
@@ -149,7 +148,7 @@ QSize AudioBox::RowWidget::sizeHint() const
 
 void AudioBox::RowWidget::applyStyle()
 {
-    m_handle->setIconColor(currentPalette()->color(kHandleColorRole));
+    m_handle->setIconColor(currentPalette()->color(ColorRole::Shade2));
     CButton::applyStyle();
 }
 
@@ -203,21 +202,21 @@ AudioBox::AudioBox(VideoPlayerWidget* preview, QWidget* parent)
 }
 
 AudioBox::AudioBox(VideoPlayerWidget* preview, SettingsProvider* settings, QWidget* parent)
-    : CPanel(1052, parent, true)
+    : CPanel(StyleKind::Panel, parent, true)
     , m_preview(preview)
     , m_settings(settings)
     , m_list(new CListWidget(39, this))
     , m_emptyLayout(new IsEmptyLayout(this, m_list))
-    , m_footer(new CPanel(1053, this))
+    , m_footer(new CPanel(StyleKind::FramedPanel, this))
     , m_addButton(addAudioButton(m_footer))
-    , m_totalLabel(new CWidgetText(1062, m_footer))
+    , m_totalLabel(new CWidgetText(StyleKind::Caption14, m_footer))
     , m_loopButton(new CButton(15, m_footer))
     , m_offsetHint(new CWidgetIcon(":/hint-offset.svg", m_footer))
-    , m_offsetLabel(new CWidgetText(1062, m_footer))
-    , m_offsetSelector(new TimeSelector(1034, m_footer))
+    , m_offsetLabel(new CWidgetText(StyleKind::Caption14, m_footer))
+    , m_offsetSelector(new TimeSelector(StyleKind::Link, m_footer))
     , m_fadeHint(new CWidgetIcon(":/hint-fade.svg", m_footer))
-    , m_fadeLabel(new CWidgetText(1062, m_footer))
-    , m_fadeSelector(new TimeSelector(1034, m_footer))
+    , m_fadeLabel(new CWidgetText(StyleKind::Caption14, m_footer))
+    , m_fadeSelector(new TimeSelector(StyleKind::Link, m_footer))
     , m_dragIcon(new DragIcon(this))
 {
     const int radius = cornerRadius();
@@ -357,7 +356,7 @@ void AudioBox::applyStyle()
 
 void AudioBox::colourHints()
 {
-    const QColor color = currentPalette()->color(kHintColorRole);
+    const QColor color = currentPalette()->color(ColorRole::Hint);
     m_offsetHint->setIconColor(color);
     m_fadeHint->setIconColor(color);
 }

@@ -1,13 +1,13 @@
 #include "pages/EffectSelectors.h"
 
 #include "pages/EffectNames.h"
+#include "pages/StyleIds.h"
 #include "uilib/controls/CWindowMenu.h"
 
 
 namespace {
 
 constexpr int kRandom = 1;
-constexpr int kRandomItemKind = 1030;
 constexpr int kScrollAreaKind = 39;
 constexpr int kVerticalBar = 2;
 constexpr int kMaximumListHeight = 600;
@@ -48,7 +48,7 @@ template <class Enum>
 void addEffectItems(CComboBase* combo, const QVector<int>& ids, QString (*icon)(int))
 {
     for (int id : ids) {
-        const int styleKind = id == kRandom ? kRandomItemKind : -1;
+        const int styleKind = id == kRandom ? StyleKind::RandomItem : -1;
         combo->addDeferredItem(QVariant::fromValue(Enum(id)), QString(), icon(id), styleKind);
     }
 }

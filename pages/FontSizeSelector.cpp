@@ -1,5 +1,6 @@
 #include "pages/FontSizeSelector.h"
 
+#include "pages/StyleIds.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/style/CButtonGroup.h"
 
@@ -14,7 +15,7 @@ constexpr int kPixelStep = 3;
 
 FontSizeSelector::FontSizeSelector(QWidget* parent)
     : QWidget(parent)
-    , m_group(new CButtonGroup(1048, this))
+    , m_group(new CButtonGroup(StyleKind::FontSizeButton, this))
 {
     fontSizeTypeId();
     auto* row = new QHBoxLayout(this);

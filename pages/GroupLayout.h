@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/StyleIds.h"
 #include "uilib/controls/CWidgetText.h"
 
 #include <QBoxLayout>
@@ -15,7 +16,7 @@ class GroupLayout : public QVBoxLayout
 public:
     // A grid takes both spacings; a box takes the first and ignores the second.
     GroupLayout(int spacing, int verticalSpacing, QWidget* parent)
-        : m_caption(new CWidgetText(1065, parent))
+        : m_caption(new CWidgetText(StyleKind::Heading14, parent))
         , m_inner(new L)
     {
         setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "pages/InterfaceText.h"
 #include "pages/PageServices.h"
 #include "pages/PageShell.h"
+#include "pages/StyleIds.h"
 #include "platform/FileTime.h"
 #include "uilib/controls/CShadowInner.h"
 #include "uilib/controls/CWidgetText.h"
@@ -28,7 +29,7 @@ constexpr int kActionMinimum = 128;
 
 CWidgetText* cellLabel(QWidget* parent)
 {
-    return new CWidgetText(1068, parent);
+    return new CWidgetText(StyleKind::Cell15, parent);
 }
 
 // Fixed at its size hint's width, at least `minimum` pixels.
@@ -41,8 +42,8 @@ void fixToHint(QWidget* widget, int minimum)
 
 HistoryPage::Header::Header(QWidget* parent)
     : CWidgetBase(parent)
-    , dateHeading(new CButton(1050, this))
-    , nameHeading(new CButton(1050, this))
+    , dateHeading(new CButton(StyleKind::SortHeading, this))
+    , nameHeading(new CButton(StyleKind::SortHeading, this))
     , resolutionLabel(cellLabel(this))
     , durationLabel(cellLabel(this))
     , sizeLabel(cellLabel(this))
@@ -60,8 +61,8 @@ HistoryPage::Header::~Header() = default;
 
 HistoryPage::Footer::Footer(QWidget* parent)
     : CWidgetBase(parent)
-    , openButton(new CButton(1015, QStringLiteral(":/resume-project.svg"), this))
-    , clearButton(new CButton(1018, QStringLiteral(":/clear.svg"), this))
+    , openButton(new CButton(StyleKind::GreenButton56, QStringLiteral(":/resume-project.svg"), this))
+    , clearButton(new CButton(StyleKind::RedButton56, QStringLiteral(":/clear.svg"), this))
 {
     QHBoxLayout* box = ensureHBoxLayout(this, QMargins(16, 16, 16, 16), 8);
     box->addWidget(openButton);
@@ -72,7 +73,7 @@ HistoryPage::Footer::Footer(QWidget* parent)
 HistoryPage::Footer::~Footer() = default;
 
 HistoryPage::RowWidget::RowWidget(HistoryPage* page, QWidget* parent)
-    : CButton(1043, parent)
+    : CButton(StyleKind::HistoryRow, parent)
     , m_page(page)
     , m_dateLabel(cellLabel(this))
     , m_nameLabel(cellLabel(this))
@@ -80,9 +81,9 @@ HistoryPage::RowWidget::RowWidget(HistoryPage* page, QWidget* parent)
     , m_durationLabel(cellLabel(this))
     , m_sizeLabel(cellLabel(this))
     , m_actions(new QWidget(this))
-    , m_folder(new CButton(1040, QStringLiteral(":/folder-filled.svg"), m_actions))
-    , m_play(new CButton(1040, QStringLiteral(":/play.svg"), m_actions))
-    , m_delete(new CButton(1041, QStringLiteral(":/trash.svg"), m_actions))
+    , m_folder(new CButton(StyleKind::RowIconButton, QStringLiteral(":/folder-filled.svg"), m_actions))
+    , m_play(new CButton(StyleKind::RowIconButton, QStringLiteral(":/play.svg"), m_actions))
+    , m_delete(new CButton(StyleKind::DeleteButton, QStringLiteral(":/trash.svg"), m_actions))
 {
     // A file may be named like markup; it shows as written.
     m_nameLabel->setTextFormat(Qt::PlainText);
@@ -262,8 +263,8 @@ void HistoryPage::sortBy(int column)
 void HistoryPage::updateSortIndicators()
 {
     const ArrowSpec none{QSize(0, 0), QMargins(), Qt::DownArrow, 0.0};
-    const ArrowSpec arrow =
-        currentPalette()->arrowStyle(m_sortModel->sortOrder() == Qt::AscendingOrder ? 1002 : 1003);
+    const ArrowSpec arrow = currentPalette()->arrowStyle(
+        m_sortModel->sortOrder() == Qt::AscendingOrder ? ArrowKind::SortUp : ArrowKind::SortDown);
     const int sorted = m_sortModel->sortColumn();
     m_header->dateHeading->setArrows(sorted == DateColumn ? arrow : none, none);
     m_header->nameHeading->setArrows(sorted == NameColumn ? arrow : none, none);

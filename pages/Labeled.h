@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/StyleIds.h"
 #include "uilib/controls/CWidgetText.h"
 
 #include <QBoxLayout>
@@ -14,7 +15,7 @@ public:
         : QWidget(parent)
         , m_captionRow(new QHBoxLayout)
         , m_column(new QVBoxLayout(this))
-        , m_caption(new CWidgetText(1062))
+        , m_caption(new CWidgetText(StyleKind::Caption14))
     {
         m_captionRow->setContentsMargins(0, 0, 0, 0);
         m_column->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "model/TimeText.h"
 #include "pages/InterfaceText.h"
+#include "pages/StyleIds.h"
 #include "uilib/controls/CPanel.h"
 #include "uilib/controls/CSpinBox.h"
 #include "uilib/controls/CWidgetText.h"
@@ -111,7 +112,7 @@ void LoopSelector::Popup::commit(int count)
 void LoopSelector::Popup::addCustomRow(bool presetChecked)
 {
     itemLayout()->addSpacing(6);
-    auto* panel = new CPanel(1052);
+    auto* panel = new CPanel(StyleKind::Panel);
     panel->setBorderWidths(QMargins(0, 1, 0, 0));
     panel->setMargins(QMargins(1, 0, 1, 0));
     panel->setMinimumWidth(150);
@@ -132,7 +133,7 @@ void LoopSelector::Popup::addCustomRow(bool presetChecked)
     m_spin->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
     m_spin->setValueSilently(initialValue());
     m_spin->selectAll();
-    m_total = new CWidgetText(1063);
+    m_total = new CWidgetText(StyleKind::SecondaryCaption14);
     m_total->setText(totalText(initialValue()));
     row->addWidget(m_spin);
     row->addWidget(m_total);

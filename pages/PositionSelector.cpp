@@ -1,5 +1,6 @@
 #include "pages/PositionSelector.h"
 
+#include "pages/StyleIds.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/style/CButtonGroup.h"
 
@@ -7,7 +8,7 @@
 
 PositionSelector::PositionSelector(QWidget* parent)
     : QWidget(parent)
-    , m_group(new CButtonGroup(1047, this))
+    , m_group(new CButtonGroup(StyleKind::PositionButton, this))
 {
     textPosTypeId();
     auto* grid = new QGridLayout(this);

@@ -2,6 +2,7 @@
 
 #include "model/TimeText.h"
 #include "pages/InterfaceText.h"
+#include "pages/StyleIds.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CProgressBar.h"
 #include "uilib/controls/CWidgetText.h"
@@ -23,12 +24,12 @@ qint64 steadyClock()
 } // namespace
 
 ProgressBox::ProgressBox(QWidget* parent)
-    : CPanel(1054, parent)
+    : CPanel(StyleKind::BottomFloatingPanel, parent)
     , m_bar(new CProgressBar(38, this))
-    , m_pause(new CButton(1023, QStringLiteral(":/pause.svg"), this))
-    , m_cancel(new CButton(1024, QStringLiteral(":/clear.svg"), this))
-    , m_elapsed(new CWidgetText(1057, this))
-    , m_remaining(new CWidgetText(1057, this))
+    , m_pause(new CButton(StyleKind::PauseButton, QStringLiteral(":/pause.svg"), this))
+    , m_cancel(new CButton(StyleKind::StopButton, QStringLiteral(":/clear.svg"), this))
+    , m_elapsed(new CWidgetText(StyleKind::Text12, this))
+    , m_remaining(new CWidgetText(StyleKind::Text12, this))
     , m_clock(steadyClock)
     , m_tick(new QTimer(this))
 {

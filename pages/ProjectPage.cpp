@@ -22,6 +22,7 @@
 #include "pages/ProjectPageSlidesHeader.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
+#include "pages/StyleIds.h"
 #include "pages/TextPage.h"
 #include "pages/VideoPlayerWidget.h"
 #include "uilib/controls/CButton.h"
@@ -131,7 +132,7 @@ void ProjectPage::buildLayout()
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
     left->addSpacing(16);
-    m_listPanel = new CPanel(1052, this);
+    m_listPanel = new CPanel(StyleKind::Panel, this);
     const int radius = currentPalette()->metric(23);
     m_listPanel->setRadius({radius, radius, radius, radius});
     m_listPanel->setBorderWidths(QMargins(1, 1, 1, 1));
@@ -151,8 +152,8 @@ void ProjectPage::buildLayout()
 
     m_selectionActions = new SelectionActions(this);
     m_videoSettings = new VideoSettingsBox(this);
-    m_previewButton = new CButton(1011, QStringLiteral(":/start-preview.svg"), this);
-    m_composeButton = new CButton(1015, QStringLiteral(":/compose.svg"), this);
+    m_previewButton = new CButton(StyleKind::AccentButton56, QStringLiteral(":/start-preview.svg"), this);
+    m_composeButton = new CButton(StyleKind::GreenButton56, QStringLiteral(":/compose.svg"), this);
 
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);

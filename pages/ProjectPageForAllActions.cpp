@@ -5,6 +5,7 @@
 #include "pages/EffectSelectors.h"
 #include "pages/InterfaceText.h"
 #include "pages/ProjectPageSlideList.h"
+#include "pages/StyleIds.h"
 #include "pages/TimeSelector.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CWidgetText.h"
@@ -18,7 +19,7 @@ const QList<int> kTimePresets = {500, 1000, 2000, 3000, 4000, 5000, 7000, 10000,
 } // namespace
 
 ProjectPage::ForAllActions::ForAllActions(ProjectPage* page)
-    : CPanel(1052, page)
+    : CPanel(StyleKind::Panel, page)
     , AbstractRow(this, QMargins(0, 8, 0, 8))
 {
     setFixedHeight(48);
@@ -31,24 +32,24 @@ ProjectPage::ForAllActions::~ForAllActions() = default;
 
 void ProjectPage::ForAllActions::buildCells()
 {
-    m_label = new CWidgetText(1063, cell(0));
+    m_label = new CWidgetText(StyleKind::SecondaryCaption14, cell(0));
     m_label->setContentsMargins(8, 0, 8, 0);
     ensureHBoxLayout(cell(0))->addWidget(m_label);
 
-    m_time = new TimeSelector(1036, cell(1));
+    m_time = new TimeSelector(StyleKind::ForAllLink, cell(1));
     m_time->setPresets(kTimePresets);
     m_time->setPopupEdge(Qt::TopEdge);
     m_time->setCustomValueEnabled(true);
     m_time->setMinimumPopupWidth(160);
     ensureHBoxLayout(cell(1))->addWidget(m_time);
 
-    m_transition = new TransitionSelector(1036, 0, cell(2));
+    m_transition = new TransitionSelector(StyleKind::ForAllLink, 0, cell(2));
     ensureHBoxLayout(cell(2))->addWidget(m_transition, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_motion = new MotionSelector(1036, cell(3));
+    m_motion = new MotionSelector(StyleKind::ForAllLink, cell(3));
     ensureHBoxLayout(cell(3))->addWidget(m_motion, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_style = new CButton(1037, cell(4));
-    m_clear = new CButton(1037, cell(4));
+    m_style = new CButton(StyleKind::ForAllButton, cell(4));
+    m_clear = new CButton(StyleKind::ForAllButton, cell(4));
     QHBoxLayout* actions = ensureHBoxLayout(cell(4));
     actions->addWidget(m_style);
     actions->addStretch();

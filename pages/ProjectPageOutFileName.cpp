@@ -3,6 +3,7 @@
 #include "app/SettingsProvider.h"
 #include "pages/AbstractRow.h"
 #include "pages/InterfaceText.h"
+#include "pages/StyleIds.h"
 #include "uilib/controls/CComboBase.h"
 #include "uilib/controls/CLinEdit.h"
 #include "uilib/controls/CPanel.h"
@@ -25,9 +26,9 @@ void storeFormat(const QVariant& value)
 } // namespace
 
 ProjectPage::OutFileName::OutFileName()
-    : m_label(new CWidgetText(1067))
-    , m_name(new CLinEdit(1074))
-    , m_format(new CComboBase(1032, QSizePolicy::Fixed, 1))
+    : m_label(new CWidgetText(StyleKind::SecondaryText15))
+    , m_name(new CLinEdit(StyleKind::NameEdit))
+    , m_format(new CComboBase(StyleKind::FormatCombo, QSizePolicy::Fixed, 1))
 {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(16);
@@ -42,7 +43,7 @@ ProjectPage::OutFileName::OutFileName()
     m_format->setCurrentDataSilently(QStringLiteral("webm"));
     m_format->setPopupPosition(1);
 
-    auto* frame = new CPanel(1052);
+    auto* frame = new CPanel(StyleKind::Panel);
     frame->setBorderWidths(QMargins(1, 0, 0, 0));
     frame->setCursor(Qt::ArrowCursor);
     frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);

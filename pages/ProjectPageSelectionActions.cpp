@@ -2,6 +2,7 @@
 
 #include "pages/InterfaceText.h"
 #include "pages/ProjectPageSlideList.h"
+#include "pages/StyleIds.h"
 #include "uilib/controls/CButton.h"
 
 ProjectPage::SelectionActions::SelectionActions(ProjectPage* page)
@@ -35,7 +36,7 @@ ProjectPage::SelectionActions::~SelectionActions() = default;
 
 CButton* ProjectPage::SelectionActions::addButton(const char* icon, ProjectPage* page)
 {
-    auto* button = new CButton(1027, QString::fromLatin1(icon), page);
+    auto* button = new CButton(StyleKind::SelectionButton, QString::fromLatin1(icon), page);
     addWidget(button);
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include "pages/EffectNames.h"
 #include "pages/InterfaceText.h"
+#include "pages/StyleIds.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kThumbnailSpace = 64;
 // The palette's colour of panel borders.
-constexpr int kLineColorRole = 1017;
 
 int horizontal(const QMargins& margins)
 {
@@ -35,13 +35,13 @@ int widestText(const CWidgetText* label, const QStringList& texts)
 } // namespace
 
 ProjectPage::SlidesHeader::SlidesHeader(QWidget* parent)
-    : CPanel(1052, parent)
+    : CPanel(StyleKind::Panel, parent)
     , AbstractRow(this, QMargins(0, 0, 0, 2))
 {
     setBorderWidths(QMargins(0, 0, 0, 1));
     setFixedHeight(37);
     for (int column = 0; column < ColumnCount; ++column) {
-        auto* caption = new CWidgetText(1063, cell(column));
+        auto* caption = new CWidgetText(StyleKind::SecondaryCaption14, cell(column));
         cell(column)->layout()->addWidget(caption);
         m_captions.append(caption);
     }
@@ -63,7 +63,7 @@ void ProjectPage::SlidesHeader::applyStyle()
 {
     CPanel::applyStyle();
     // The panel look has no border colour; the line under the captions takes the palette's.
-    setBorderColors(ColorSet(currentPalette()->color(kLineColorRole)));
+    setBorderColors(ColorSet(currentPalette()->color(ColorRole::Line)));
 }
 
 void ProjectPage::SlidesHeader::updateTexts()

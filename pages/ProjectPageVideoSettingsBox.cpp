@@ -6,6 +6,7 @@
 #include "pages/InterfaceText.h"
 #include "pages/LoopSelector.h"
 #include "pages/ProjectPageSlideList.h"
+#include "pages/StyleIds.h"
 #include "pages/TimeSelector.h"
 #include "pages/VideoFormatSelectors.h"
 #include "pages/VideoPlayerWidget.h"
@@ -17,9 +18,7 @@
 
 namespace {
 
-constexpr int kSelectorKind = 1034;
 constexpr int kCheckBoxKind = 15;
-constexpr int kHintColorRole = 1019;
 
 CButton* checkBox()
 {
@@ -40,14 +39,14 @@ ProjectPage::VideoSettingsBox::VideoSettingsBox(ProjectPage* page)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(32);
     grid->setVerticalSpacing(0);
-    m_resolution = addRow(new ResolutionSelector(kSelectorKind, 0), ":/hint-resolution.svg", 0, 0);
+    m_resolution = addRow(new ResolutionSelector(StyleKind::Link, 0), ":/hint-resolution.svg", 0, 0);
     m_scale = addRow(checkBox(), ":/hint-scaletofit.svg", 0, 1);
     grid->addItem(new ElasticSpacer(0, 8, Qt::Vertical), 1, 0);
-    m_transitionTime = addRow(new TimeSelector(kSelectorKind), ":/hint-transitiontime.svg", 2, 0);
+    m_transitionTime = addRow(new TimeSelector(StyleKind::Link), ":/hint-transitiontime.svg", 2, 0);
     m_blur = addRow(checkBox(), ":/hint-blurbackground.svg", 2, 1);
     grid->addItem(new ElasticSpacer(0, 8, Qt::Vertical), 3, 0);
-    m_loop = addRow(new LoopSelector(kSelectorKind), ":/hint-loopcount.svg", 4, 0);
-    m_fps = addRow(new FpsSelector(kSelectorKind), ":/hint-fps.svg", 4, 1);
+    m_loop = addRow(new LoopSelector(StyleKind::Link), ":/hint-loopcount.svg", 4, 0);
+    m_fps = addRow(new FpsSelector(StyleKind::Link), ":/hint-fps.svg", 4, 1);
 
     TimeSelector* transitionTime = m_transitionTime->control();
     transitionTime->setPresets({500, 1000, 2000, 3000});
@@ -149,7 +148,7 @@ void ProjectPage::VideoSettingsBox::updateTexts()
 
 void ProjectPage::VideoSettingsBox::applyStyle()
 {
-    const QColor hint = currentPalette()->color(kHintColorRole);
+    const QColor hint = currentPalette()->color(ColorRole::Hint);
     for (CWidgetIcon* icon : qAsConst(m_icons))
         icon->setIconColor(hint);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/ProjectPage.h"
+#include "pages/StyleIds.h"
 #include "uilib/controls/CWidgetIcon.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/style/CDrawable.h"
@@ -74,7 +75,7 @@ class ProjectPage::VideoSettingsBox::Row : public QHBoxLayout
 public:
     Row(const QString& icon, T* control)
         : m_icon(new CWidgetIcon(icon))
-        , m_label(new CWidgetText(1062))
+        , m_label(new CWidgetText(StyleKind::Caption14))
         , m_control(control)
     {
         setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "model/SlideBackground.h"
 #include "pages/InterfaceText.h"
+#include "pages/StyleIds.h"
 #include "uilib/controls/CPanel.h"
 #include "uilib/style/CButtonGroup.h"
 #include "uilib/style/CCustomLayout.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kDialogKind = 1;
-constexpr int kSwatchKind = 1031;
 constexpr int kBackgroundCount = 30;
 constexpr int kPlainBackgroundCount = 18;
 constexpr int kSwatchesPerRow = 9;
@@ -57,7 +57,7 @@ SelectColorDialog::SelectColorDialog(int mode, QWidget* parent)
 {
     buttonPanel()->hide();
     const auto addSwatch = [this, mode](const QVariant& value) {
-        auto* swatch = new ColorButton(mode, kSwatchKind, QStringLiteral(":/empty-50.svg"), this);
+        auto* swatch = new ColorButton(mode, StyleKind::ColorSwatch, QStringLiteral(":/empty-50.svg"), this);
         if (mode == 0)
             swatch->setBackgroundIndex(value.toInt());
         else

@@ -6,6 +6,7 @@
 #include "pages/InterfaceText.h"
 #include "pages/PageShell.h"
 #include "pages/SettingsBoxPrivate.h"
+#include "pages/StyleIds.h"
 #include "pages/TimeSelector.h"
 #include "pages/VideoFormatSelectors.h"
 #include "uilib/controls/CButton.h"
@@ -48,8 +49,8 @@ QString shownFolder(const QString& folder)
 SettingsBox::Private::Private(SettingsBox* owner, SettingsProvider* settings)
     : owner(owner)
     , settings(settings)
-    , versionLabel(new CWidgetText(1058, owner))
-    , backButton(new CButton(1022, QStringLiteral(":/back.svg"), owner))
+    , versionLabel(new CWidgetText(StyleKind::SecondaryText12, owner))
+    , backButton(new CButton(StyleKind::BackButton, QStringLiteral(":/back.svg"), owner))
     , topRow(new QHBoxLayout)
     , slideGroup(new GroupLayout<QHBoxLayout>(12, 0, owner))
     , slideTime(timeSelector(owner))
@@ -62,7 +63,7 @@ SettingsBox::Private::Private(SettingsBox* owner, SettingsProvider* settings)
     , exportGroup(new GroupLayout<QGridLayout>(12, 13, owner))
     , resolution(labeled(new ResolutionSelector(kSelectorKind, 1), owner))
     , fps(labeled(new FpsSelector(kSelectorKind), owner))
-    , folder(labeled(new CButton(1033, QStringLiteral(":/folder-outline.svg")), owner))
+    , folder(labeled(new CButton(StyleKind::FolderButton, QStringLiteral(":/folder-outline.svg")), owner))
     , scaleToFit(checkBox(owner))
     , blurBackground(checkBox(owner))
     , systemGroup(new GroupLayout<QGridLayout>(12, 13, owner))
@@ -205,7 +206,7 @@ SettingsBox::SettingsBox(QWidget* parent)
 }
 
 SettingsBox::SettingsBox(SettingsProvider* settings, QWidget* parent)
-    : CPanel(1055, parent)
+    : CPanel(StyleKind::RightFloatingPanel, parent)
     , d(std::make_unique<Private>(this, settings))
 {
     d->layOut();

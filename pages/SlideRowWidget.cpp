@@ -7,6 +7,7 @@
 #include "pages/InterfaceText.h"
 #include "pages/PageShell.h"
 #include "pages/SlideRowThumbnailCache.h"
+#include "pages/StyleIds.h"
 #include "pages/TimeSelector.h"
 #include "platform/FileTime.h"
 #include "uilib/controls/CWidgetText.h"
@@ -47,7 +48,7 @@ void SlideRowWidget::setShowInFolder(ShowInFolder show)
 }
 
 SlideRowWidget::SlideRowWidget(ProjectItem* item, const QString& numberText, bool isTitleSlide, QWidget* parent)
-    : CButton(1044, parent)
+    : CButton(StyleKind::SlideRow, parent)
     , AbstractRow(this, QMargins())
 {
     setCheckable(true);
@@ -70,29 +71,29 @@ SlideRowWidget::~SlideRowWidget()
 
 void SlideRowWidget::buildCells(bool isTitleSlide)
 {
-    m_number = new CWidgetText(1063, cell(0));
+    m_number = new CWidgetText(StyleKind::SecondaryCaption14, cell(0));
     m_number->setContentsMargins(8, 0, 8, 0);
     m_number->setAlignment(Qt::AlignCenter);
     m_thumbnail = new ThumbnailButton(this);
     cell(0)->layout()->addWidget(m_number);
     cell(0)->layout()->addWidget(m_thumbnail);
 
-    m_time = new TimeSelector(1035, cell(1));
+    m_time = new TimeSelector(StyleKind::RowLink, cell(1));
     m_time->setPresets(kTimePresets);
     m_time->setCustomValueEnabled(true);
     m_time->setApplyToAllEnabled(true);
     m_time->setMinimumPopupWidth(160);
     cell(1)->layout()->addWidget(m_time);
 
-    m_transition = new TransitionSelector(1035, isTitleSlide ? 2 : 0, cell(2));
+    m_transition = new TransitionSelector(StyleKind::RowLink, isTitleSlide ? 2 : 0, cell(2));
     static_cast<QBoxLayout*>(cell(2)->layout())->addWidget(m_transition, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_motion = new MotionSelector(1035, cell(3));
+    m_motion = new MotionSelector(StyleKind::RowLink, cell(3));
     static_cast<QBoxLayout*>(cell(3)->layout())->addWidget(m_motion, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_addCaption = new CButton(1026, QStringLiteral(":/plus.svg"), cell(4));
+    m_addCaption = new CButton(StyleKind::AddCaptionButton, QStringLiteral(":/plus.svg"), cell(4));
     m_addCaption->setCursor(Qt::PointingHandCursor);
-    m_caption = new CButton(1035, cell(4));
-    m_visibilityOrDelete = new CButton(1041, QStringLiteral(":/trash.svg"), cell(4));
+    m_caption = new CButton(StyleKind::RowLink, cell(4));
+    m_visibilityOrDelete = new CButton(StyleKind::DeleteButton, QStringLiteral(":/trash.svg"), cell(4));
     auto* captionCell = static_cast<QBoxLayout*>(cell(4)->layout());
     captionCell->addWidget(m_addCaption, 0, Qt::AlignLeft);
     captionCell->addWidget(m_caption, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -194,13 +195,13 @@ void SlideRowWidget::refreshVisibilityButton()
 {
     auto* starter = dynamic_cast<IStarterItem*>(m_item.data());
     if (!starter) {
-        m_visibilityOrDelete->setStyleKind(1041);
+        m_visibilityOrDelete->setStyleKind(StyleKind::DeleteButton);
         m_visibilityOrDelete->setIcon(QStringLiteral(":/trash.svg"));
         m_visibilityOrDelete->setToolTip(interfaceText(TextId::DeleteSlide));
         return;
     }
     const bool visible = starter->isVisible();
-    m_visibilityOrDelete->setStyleKind(1040);
+    m_visibilityOrDelete->setStyleKind(StyleKind::RowIconButton);
     m_visibilityOrDelete->setIcon(visible ? QStringLiteral(":/eye-opened.svg") : QStringLiteral(":/eye-closed.svg"));
     m_visibilityOrDelete->setToolTip(interfaceText(visible ? TextId::HideTitleSlide : TextId::ShowTitleSlide));
 }
@@ -303,7 +304,7 @@ void SlideRowWidget::showContextMenu()
 }
 
 SlideRowWidget::ThumbnailButton::ThumbnailButton(QWidget* row)
-    : CButton(1049, QStringLiteral(":/preview.svg"), row)
+    : CButton(StyleKind::PreviewThumbnail, QStringLiteral(":/preview.svg"), row)
 {
     setFixedSize(64, 64);
 }

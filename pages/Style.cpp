@@ -1,6 +1,7 @@
 #include "pages/Style.h"
 
 #include "pages/PopupOverlay.h"
+#include "pages/StyleIds.h"
 
 #include "uilib/controls/CBorder.h"
 #include "uilib/controls/CButton.h"
@@ -175,9 +176,9 @@ int Style::metric(int id) const
     case 19: return 4;
     case 23: return 4;
     case 25: return 36;
-    case 1000: return 4;
-    case 1001: return 1;
-    case 1002: return 57;
+    case StyleMetric::WindowInset: return 4;
+    case StyleMetric::OutlineWidth: return 1;
+    case StyleMetric::MainButtonWeight: return 57;
     default: return Cpalette::metric(id);
     }
 }
@@ -202,7 +203,7 @@ QColor Style::color(int role) const
     const auto pick = [dark](QRgb darkValue, QRgb lightValue) { return QColor(dark ? darkValue : lightValue); };
     switch (role) {
     case 0: return QColor(0x0B96DB);
-    case 1: return color(1013);
+    case 1: return color(ColorRole::Shade6);
     case 2: return pick(0x2B2B2B, 0xFFFFFF);
     case 3: return dark ? colorWithAlpha(Qt::white, 0.12) : colorWithAlpha(Qt::black, 0.2);
     case 4: return colorWithAlpha(Qt::black, 0.3);
@@ -211,26 +212,26 @@ QColor Style::color(int role) const
     case 17: return QColor(Qt::white);
     case 18:
     case 21: return color(0);
-    case 1000: return QColor(0x0A85C2);
-    case 1001: return QColor(0x0873A8);
-    case 1002: return colorWithAlpha(color(0), 0.15);
-    case 1003: return colorWithAlpha(color(0), 0.2);
-    case 1004: return colorWithAlpha(color(0), 0.25);
-    case 1005: return QColor(0x69AF24);
-    case 1006: return QColor(0x5A961F);
-    case 1007: return QColor(0x4B7D1A);
-    case 1008: return pick(0xE1E1E1, 0x303030);
-    case 1009: return pick(0xC1C1C1, 0x505050);
-    case 1010: return pick(0xA0A0A0, 0x7B7B7B);
-    case 1011: return pick(0x7D7D7D, 0xA1A1A1);
-    case 1012: return pick(0x626262, 0xBFBFBF);
-    case 1013: return pick(0x4F4F4F, 0xD6D6D6);
-    case 1014: return pick(0x444444, 0xE4E4E4);
-    case 1015: return pick(0x3A3A3A, 0xF2F2F2);
-    case 1016: return colorWithAlpha(Qt::black, dark ? 0.6 : 0.2);
-    case 1017: return color(1015);
-    case 1018: return QColor(0x656565);
-    case 1019: return textColor();
+    case ColorRole::AccentHovered: return QColor(0x0A85C2);
+    case ColorRole::AccentPressed: return QColor(0x0873A8);
+    case ColorRole::AccentTint15: return colorWithAlpha(color(0), 0.15);
+    case ColorRole::AccentTint20: return colorWithAlpha(color(0), 0.2);
+    case ColorRole::AccentTint25: return colorWithAlpha(color(0), 0.25);
+    case ColorRole::Green: return QColor(0x69AF24);
+    case ColorRole::GreenHovered: return QColor(0x5A961F);
+    case ColorRole::GreenPressed: return QColor(0x4B7D1A);
+    case ColorRole::Shade1: return pick(0xE1E1E1, 0x303030);
+    case ColorRole::Shade2: return pick(0xC1C1C1, 0x505050);
+    case ColorRole::Shade3: return pick(0xA0A0A0, 0x7B7B7B);
+    case ColorRole::Shade4: return pick(0x7D7D7D, 0xA1A1A1);
+    case ColorRole::Shade5: return pick(0x626262, 0xBFBFBF);
+    case ColorRole::Shade6: return pick(0x4F4F4F, 0xD6D6D6);
+    case ColorRole::Shade7: return pick(0x444444, 0xE4E4E4);
+    case ColorRole::Shade8: return pick(0x3A3A3A, 0xF2F2F2);
+    case ColorRole::Shadow: return colorWithAlpha(Qt::black, dark ? 0.6 : 0.2);
+    case ColorRole::Line: return color(ColorRole::Shade8);
+    case ColorRole::PlayerBackground: return QColor(0x656565);
+    case ColorRole::Hint: return textColor();
     default: return Cpalette::color(role);
     }
 }
@@ -242,19 +243,28 @@ ColorSet Style::colorSet(int kind) const
     const bool dark = isDark();
     switch (kind) {
     case 0:
-        return dark ? ColorSet(clear, color(1014), color(1015), none, color(1002), clear, clear, none)
-                    : ColorSet(clear, black(24), black(46), none, color(1002), clear, clear, none);
+        return dark ? ColorSet(clear, color(ColorRole::Shade7), color(ColorRole::Shade8), none,
+                               color(ColorRole::AccentTint15), clear, clear, none)
+                    : ColorSet(clear, black(24), black(46), none, color(ColorRole::AccentTint15), clear, clear,
+                               none);
     case 4: return ColorSet(clear);
-    case 5: return ColorSet(color(1013), color(1011), color(0), none, color(0), clear, clear, none);
-    case 1000: return ColorSet(color(0), color(1000), color(1001), none);
-    case 1001: return ColorSet(color(1005), color(1006), color(1007), none);
-    case 1002: return ColorSet(QColor(0xE13B31), black(24), black(46), none);
-    case 1003:
-        return dark ? ColorSet(clear, color(1014), color(1015), none, color(1013), color(1014), color(1015), none)
-                    : ColorSet(clear, black(24), black(46), none, color(1014), black(24), black(46), none);
-    case 1004: {
-        const QColor outline = color(1011);
-        return ColorSet(color(1012), outline, outline, none, outline, outline, outline, none);
+    case 5:
+        return ColorSet(color(ColorRole::Shade6), color(ColorRole::Shade4), color(0), none, color(0), clear, clear,
+                        none);
+    case ColorSetKind::AccentFill:
+        return ColorSet(color(0), color(ColorRole::AccentHovered), color(ColorRole::AccentPressed), none);
+    case ColorSetKind::GreenFill:
+        return ColorSet(color(ColorRole::Green), color(ColorRole::GreenHovered), color(ColorRole::GreenPressed),
+                        none);
+    case ColorSetKind::RedFill: return ColorSet(QColor(0xE13B31), black(24), black(46), none);
+    case ColorSetKind::QuietFill:
+        return dark ? ColorSet(clear, color(ColorRole::Shade7), color(ColorRole::Shade8), none,
+                               color(ColorRole::Shade6), color(ColorRole::Shade7), color(ColorRole::Shade8), none)
+                    : ColorSet(clear, black(24), black(46), none, color(ColorRole::Shade7), black(24), black(46),
+                               none);
+    case ColorSetKind::Outline: {
+        const QColor outline = color(ColorRole::Shade4);
+        return ColorSet(color(ColorRole::Shade5), outline, outline, none, outline, outline, outline, none);
     }
     default: return Cpalette::colorSet(kind);
     }
@@ -263,10 +273,10 @@ ColorSet Style::colorSet(int kind) const
 ArrowSpec Style::arrowStyle(int kind) const
 {
     switch (kind) {
-    case 1000: return {QSize(12, 7), QMargins(0, 0, 1, 0), Qt::DownArrow, 1.5};
-    case 1001: return {QSize(12, 7), QMargins(0, 0, 1, 0), Qt::UpArrow, 1.5};
-    case 1002: return {QSize(8, 4), QMargins(0, 0, 0, 0), Qt::UpArrow, 0.0};
-    case 1003: return {QSize(8, 4), QMargins(0, 0, 0, 0), Qt::DownArrow, 0.0};
+    case ArrowKind::ComboDown: return {QSize(12, 7), QMargins(0, 0, 1, 0), Qt::DownArrow, 1.5};
+    case ArrowKind::ComboUp: return {QSize(12, 7), QMargins(0, 0, 1, 0), Qt::UpArrow, 1.5};
+    case ArrowKind::SortUp: return {QSize(8, 4), QMargins(0, 0, 0, 0), Qt::UpArrow, 0.0};
+    case ArrowKind::SortDown: return {QSize(8, 4), QMargins(0, 0, 0, 0), Qt::DownArrow, 0.0};
     default: return Cpalette::arrowStyle(kind);
     }
 }
@@ -294,13 +304,14 @@ void Style::styleWindow(CWindow* window, int kind)
             bar->iconWidget()->setIconName(QStringLiteral(":/appicon.png"));
             bar->iconWidget()->setContentsMargins(4, 0, 8, 0);
         }
-        styleTitleBar(window, 32, Qt::AlignLeft | Qt::AlignVCenter, QMargins(), 1066);
+        styleTitleBar(window, 32, Qt::AlignLeft | Qt::AlignVCenter, QMargins(), StyleKind::WindowTitle);
         break;
     case 1:
         Cpalette::styleWindow(window, 1);
         if (QWidget* content = window->contentWidget())
             content->setMinimumWidth(480);
-        styleTitleBar(window, 68, Qt::AlignHCenter | Qt::AlignVCenter, QMargins(0, 0, 0, 2), 1071);
+        styleTitleBar(window, 68, Qt::AlignHCenter | Qt::AlignVCenter, QMargins(0, 0, 0, 2),
+                      StyleKind::DialogTitle);
         if (auto* dialog = qobject_cast<CDialog*>(window))
             styleDialogButtonRow(dialog);
         break;
@@ -319,17 +330,17 @@ void Style::styleWindow(CWindow* window, int kind)
     case 3:
     case 5: {
         Cpalette::styleWindow(window, 3);
-        const int r = metric(1000);
+        const int r = metric(StyleMetric::WindowInset);
         setWindowInset(window, QMargins(0, r, 0, r), r);
         break;
     }
-    case 1000: {
+    case StyleKind::MenuWindow: {
         Cpalette::styleWindow(window, 3);
-        const int r = metric(1000);
+        const int r = metric(StyleMetric::WindowInset);
         setWindowInset(window, QMargins(0, 0, 0, r), r);
         break;
     }
-    case 1001:
+    case StyleKind::VolumePopup:
         styleWindow(window, 3);
         window->setContentsMargins(8, 12, 8, 8);
         if (QWidget* content = window->contentWidget()) {
@@ -349,16 +360,16 @@ void Style::stylePanel(CPanel* panel, int kind)
     if (!panel)
         return;
     switch (kind) {
-    case 1052:
+    case StyleKind::Panel:
         panel->setBackgroundColors(ColorSet(color(1)));
         return;
-    case 1053:
+    case StyleKind::FramedPanel:
         panel->setBackgroundColors(ColorSet(color(1)));
-        panel->setBorderColors(ColorSet(color(1017)));
+        panel->setBorderColors(ColorSet(color(ColorRole::Line)));
         return;
-    case 1054:
-    case 1055:
-    case 1056:
+    case StyleKind::BottomFloatingPanel:
+    case StyleKind::RightFloatingPanel:
+    case StyleKind::LeftFloatingPanel:
         break;
     default:
         return;
@@ -371,7 +382,7 @@ void Style::stylePanel(CPanel* panel, int kind)
     if (!shadow)
         shadow = new CShadowEffect(panel);
     shadow->setBlurRadius(20.0);
-    shadow->setColor(color(1016));
+    shadow->setColor(color(ColorRole::Shadow));
     shadow->setOffset(QPointF(0, 0));
     panel->setAnimationParams(showParams(QEasingCurve::OutQuart, 250, QEasingCurve::InQuart, 150));
     struct Floating
@@ -379,9 +390,10 @@ void Style::stylePanel(CPanel* panel, int kind)
         QMargins padding;
         Qt::Edge edge;
     };
-    const Floating floating = kind == 1054   ? Floating{QMargins(12, 0, 12, 0), Qt::BottomEdge}
-                              : kind == 1055 ? Floating{QMargins(0, 12, 0, 12), Qt::RightEdge}
-                                             : Floating{QMargins(12, 12, 0, 0), Qt::LeftEdge};
+    const Floating floating
+        = kind == StyleKind::BottomFloatingPanel  ? Floating{QMargins(12, 0, 12, 0), Qt::BottomEdge}
+          : kind == StyleKind::RightFloatingPanel ? Floating{QMargins(0, 12, 0, 12), Qt::RightEdge}
+                                                  : Floating{QMargins(12, 12, 0, 0), Qt::LeftEdge};
     shadow->setPadding(floating.padding);
     panel->setSlide(floating.edge, 16);
 }
@@ -397,10 +409,22 @@ void Style::styleText(QLabel* label, int kind)
         Ink ink;
     };
     static const Look looks[] = {
-        {9, 14, 50, Secondary},    {1057, 12, 50, Text}, {1058, 12, 50, Secondary}, {1059, 12, 50, Role17},
-        {1060, 13, 50, Text},      {1061, 13, 50, Secondary}, {1062, 14, 50, Text}, {1063, 14, 50, Secondary},
-        {1064, 14, 50, Accent},    {1065, 14, 57, Secondary}, {1066, 15, 50, Text}, {1067, 15, 50, Secondary},
-        {1068, 15, 50, Text},      {1069, 16, 50, Text}, {1070, 16, 50, Secondary}, {1071, 16, 57, Text},
+        {9, 14, 50, Secondary},
+        {StyleKind::Text12, 12, 50, Text},
+        {StyleKind::SecondaryText12, 12, 50, Secondary},
+        {StyleKind::WhiteText12, 12, 50, Role17},
+        {StyleKind::Text13, 13, 50, Text},
+        {StyleKind::SecondaryText13, 13, 50, Secondary},
+        {StyleKind::Caption14, 14, 50, Text},
+        {StyleKind::SecondaryCaption14, 14, 50, Secondary},
+        {StyleKind::Notice14, 14, 50, Accent},
+        {StyleKind::Heading14, 14, 57, Secondary},
+        {StyleKind::WindowTitle, 15, 50, Text},
+        {StyleKind::SecondaryText15, 15, 50, Secondary},
+        {StyleKind::Cell15, 15, 50, Text},
+        {StyleKind::Text16, 16, 50, Text},
+        {StyleKind::SecondaryText16, 16, 50, Secondary},
+        {StyleKind::DialogTitle, 16, 57, Text},
     };
     const auto look = std::find_if(std::begin(looks), std::end(looks), [kind](const Look& l) { return l.kind == kind; });
     if (look == std::end(looks)) {
@@ -408,20 +432,21 @@ void Style::styleText(QLabel* label, int kind)
         return;
     }
     const QColor inks[] = {textColor(), secondaryTextColor(), color(0), color(17)};
-    styleLabel(label, look->pixelSize, look->weight, inks[look->ink], kind == 1062 || kind == 1063);
+    styleLabel(label, look->pixelSize, look->weight, inks[look->ink],
+               kind == StyleKind::Caption14 || kind == StyleKind::SecondaryCaption14);
     const QMargins margins = label->contentsMargins();
     switch (kind) {
     case 9:
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setWordWrap(true);
         break;
-    case 1062:
+    case StyleKind::Caption14:
         label->setContentsMargins(margins.left(), margins.top(), margins.right(), 1);
         break;
-    case 1064:
+    case StyleKind::Notice14:
         label->setContentsMargins(margins.left(), 10, margins.right(), 1);
         break;
-    case 1068:
+    case StyleKind::Cell15:
         label->setContentsMargins(12, 0, 12, 0);
         break;
     default:
@@ -440,7 +465,7 @@ void Style::applySizeStep(CButtonDraw* button, int step)
                                  {48, 14, -1}, {56, 18, -1}, {60, 28, 50}};
     const Step& look = steps[step];
     setFixedHeight(button, look.height);
-    button->setTextFont(look.pixelSize, look.weight < 0 ? metric(1002) : look.weight);
+    button->setTextFont(look.pixelSize, look.weight < 0 ? metric(StyleMetric::MainButtonWeight) : look.weight);
     if (step == 0) {
         button->setPadding(QMargins(12, 0, 12, 0));
         button->setSpacing(7);
@@ -458,11 +483,16 @@ bool Style::styleMainButton(CButtonDraw* button, int kind, const QString& icon)
         Finish finish;
     };
     static const Look looks[] = {
-        {1002, 1, Outlined}, {1003, 3, Outlined}, {1004, 5, Outlined}, {1005, 1, Quiet},
-        {1006, 4, Grey},     {1007, 5, Grey},     {1008, 0, Accent},   {1009, 3, Accent},
-        {1010, 4, Accent},   {1011, 5, Accent},   {1012, 0, Green},    {1013, 3, Green},
-        {1014, 4, Green},    {1015, 5, Green},    {1016, 3, Red},      {1017, 4, Red},
-        {1018, 5, Red},      {1019, 3, Emerald},  {1020, 4, Emerald},
+        {StyleKind::OutlinedButton36, 1, Outlined}, {StyleKind::OutlinedButton40, 3, Outlined},
+        {StyleKind::OutlinedButton56, 5, Outlined}, {StyleKind::QuietButton36, 1, Quiet},
+        {StyleKind::GreyButton48, 4, Grey},         {StyleKind::GreyButton56, 5, Grey},
+        {StyleKind::AccentTabButton, 0, Accent},    {StyleKind::AccentButton40, 3, Accent},
+        {StyleKind::AccentButton48, 4, Accent},     {StyleKind::AccentButton56, 5, Accent},
+        {StyleKind::GreenTabButton, 0, Green},      {StyleKind::GreenButton40, 3, Green},
+        {StyleKind::GreenButton48, 4, Green},       {StyleKind::GreenButton56, 5, Green},
+        {StyleKind::RedButton40, 3, Red},           {StyleKind::RedButton48, 4, Red},
+        {StyleKind::RedButton56, 5, Red},           {StyleKind::EmeraldButton40, 3, Emerald},
+        {StyleKind::EmeraldButton48, 4, Emerald},
     };
     const auto look = std::find_if(std::begin(looks), std::end(looks), [kind](const Look& l) { return l.kind == kind; });
     if (look == std::end(looks))
@@ -473,25 +503,26 @@ bool Style::styleMainButton(CButtonDraw* button, int kind, const QString& icon)
     switch (look->finish) {
     case Outlined:
         button->setTextColors(ColorSet(textColor()));
-        button->setBackgroundColors(colorSet(1003));
-        button->setBorderColors(colorSet(1004));
-        button->setBorderWidths(uniform(metric(1001)));
+        button->setBackgroundColors(colorSet(ColorSetKind::QuietFill));
+        button->setBorderColors(colorSet(ColorSetKind::Outline));
+        button->setBorderWidths(uniform(metric(StyleMetric::OutlineWidth)));
         break;
     case Quiet: {
         const QColor clear(Qt::transparent);
         const QColor text = textColor();
         const QColor checked = color(17);
-        button->setBackgroundColors(ColorSet(color(1014), black(24), black(46), color(0), clear, clear));
+        button->setBackgroundColors(
+            ColorSet(color(ColorRole::Shade7), black(24), black(46), color(0), clear, clear));
         button->setTextColors(ColorSet(text, text, text, checked, checked, checked));
         break;
     }
     case Grey: button->setBackgroundColors(ColorSet(QColor(0x888888), black(24), black(46), none)); break;
-    case Accent: button->setBackgroundColors(colorSet(1000)); break;
-    case Green: button->setBackgroundColors(colorSet(1001)); break;
-    case Red: button->setBackgroundColors(colorSet(1002)); break;
+    case Accent: button->setBackgroundColors(colorSet(ColorSetKind::AccentFill)); break;
+    case Green: button->setBackgroundColors(colorSet(ColorSetKind::GreenFill)); break;
+    case Red: button->setBackgroundColors(colorSet(ColorSetKind::RedFill)); break;
     case Emerald: button->setBackgroundColors(ColorSet(QColor(0x0BA25E), black(24), black(46), none)); break;
     }
-    if (kind == 1008 || kind == 1012)
+    if (kind == StyleKind::AccentTabButton || kind == StyleKind::GreenTabButton)
         button->setRadius({0, 0, 4, 4});
     return true;
 }
@@ -506,28 +537,29 @@ void Style::styleLinkButton(CButtonDraw* button, int kind)
         combo->setPopupOffset(0, -10);
     }
     switch (kind) {
-    case 1034:
+    case StyleKind::Link:
         button->setTextFont(14, 50);
         setSizePolicy(button, QSizePolicy::Fixed, QSizePolicy::Fixed);
         break;
-    case 1035:
+    case StyleKind::RowLink:
         setUnderlinedFont(button, 14);
         button->setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         setSizePolicy(button, QSizePolicy::Ignored, QSizePolicy::Fixed);
         break;
-    case 1036:
-    case 1037:
+    case StyleKind::ForAllLink:
+    case StyleKind::ForAllButton:
         setUnderlinedFont(button, 14);
         button->setTextColors(shaded(textColor(), 110, 110));
-        if (kind == 1036)
+        if (kind == StyleKind::ForAllLink)
             button->setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        setSizePolicy(button, kind == 1036 ? QSizePolicy::Ignored : QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setSizePolicy(button, kind == StyleKind::ForAllLink ? QSizePolicy::Ignored : QSizePolicy::Fixed,
+                      QSizePolicy::Fixed);
         break;
-    case 1038:
+    case StyleKind::AddAudioLink:
         setUnderlinedFont(button, 14);
         setSizePolicy(button, QSizePolicy::Fixed, QSizePolicy::Fixed);
         break;
-    case 1039:
+    case StyleKind::WelcomeButton:
         setFixedHeight(button, 60);
         button->setTextFont(28, 50);
         button->setIconSize(QSize(48, 48));
@@ -543,82 +575,87 @@ bool Style::styleSmallButton(CButtonDraw* button, int kind, const QString& icon)
     const QColor clear(Qt::transparent);
     const QColor none;
     switch (kind) {
-    case 1021:
-    case 1022:
+    case StyleKind::TitleBarButton:
+    case StyleKind::BackButton:
         Cpalette::styleButton(button, 10, icon);
-        button->setBackgroundColors(colorSet(1003));
+        button->setBackgroundColors(colorSet(ColorSetKind::QuietFill));
         button->setTextColors(ColorSet(textColor()));
         button->setPadding(QMargins(4, 0, 4, 0));
         button->setSpacing(6);
         button->setRadius(corners(metric(19)));
         setFixedHeight(button, 32);
-        button->setTextFont(kind == 1021 ? 15 : 16, kind == 1021 ? 50 : 57);
+        button->setTextFont(kind == StyleKind::TitleBarButton ? 15 : 16,
+                            kind == StyleKind::TitleBarButton ? 50 : 57);
         return true;
-    case 1023:
-    case 1024:
-        styleButton(button, 1021, icon);
+    case StyleKind::PauseButton:
+    case StyleKind::StopButton:
+        styleButton(button, StyleKind::TitleBarButton, icon);
         button->setTextColors(ColorSet(color(17)));
-        if (kind == 1023) {
-            button->setBackgroundColors(
-                ColorSet(color(1011), black(24), black(46), color(0), color(1000), color(1001)));
+        if (kind == StyleKind::PauseButton) {
+            button->setBackgroundColors(ColorSet(color(ColorRole::Shade4), black(24), black(46), color(0),
+                                                 color(ColorRole::AccentHovered),
+                                                 color(ColorRole::AccentPressed)));
             setCheckable(button);
         } else {
-            button->setBackgroundColors(colorSet(1002));
+            button->setBackgroundColors(colorSet(ColorSetKind::RedFill));
         }
         setPointingHand(button);
         return true;
-    case 1025:
-    case 1026:
+    case StyleKind::NewProjectButton:
+    case StyleKind::AddCaptionButton:
         Cpalette::styleButton(button, 10, icon);
-        button->setBackgroundColors(ColorSet(color(1002), color(1003), color(1004), none));
-        button->setTextColors(ColorSet(color(0), color(1000), color(1001), none));
+        button->setBackgroundColors(ColorSet(color(ColorRole::AccentTint15), color(ColorRole::AccentTint20),
+                                             color(ColorRole::AccentTint25), none));
+        button->setTextColors(
+            ColorSet(color(0), color(ColorRole::AccentHovered), color(ColorRole::AccentPressed), none));
         button->setRadius(corners(16));
         button->setSpacing(6);
         button->setPadding(uniform(4));
         return true;
-    case 1027:
+    case StyleKind::SelectionButton:
         Cpalette::styleButton(button, 10, icon);
-        button->setBackgroundColors(
-            ColorSet(color(1014), black(24), black(46), color(1014), black(24), black(46)));
+        button->setBackgroundColors(ColorSet(color(ColorRole::Shade7), black(24), black(46),
+                                             color(ColorRole::Shade7), black(24), black(46)));
         button->setTextColors(ColorSet(textColor()));
         button->setRadius(corners(20));
         button->setPadding(uniform(8));
         return true;
-    case 1028:
-    case 1029: {
+    case StyleKind::PlayerButton:
+    case StyleKind::PlayButton: {
         Cpalette::styleButton(button, 10, icon);
         const QColor text = textColor();
-        button->setTextColors(ColorSet(text, color(0), color(1001), text, color(0), color(1001)));
+        button->setTextColors(ColorSet(text, color(0), color(ColorRole::AccentPressed), text, color(0),
+                                       color(ColorRole::AccentPressed)));
         button->setPadding(uniform(4));
-        if (kind == 1029) {
+        if (kind == StyleKind::PlayButton) {
             button->setPadding(QMargins(12, 12, 4, 12));
             setCheckable(button);
         }
         return true;
     }
-    case 1030:
+    case StyleKind::RandomItem:
         Cpalette::styleButton(button, 19, icon);
         button->setBackgroundColors(ColorSet(color(1)));
         button->setBorderWidths(QMargins(0, 0, 0, 1));
         return true;
-    case 1031: {
+    case StyleKind::ColorSwatch: {
         const Cpalette* current = currentPalette();
-        button->setBackgroundColors(
-            ColorSet(clear, current->color(1011), current->color(0), current->color(0), clear, clear));
+        button->setBackgroundColors(ColorSet(clear, current->color(ColorRole::Shade4), current->color(0),
+                                             current->color(0), clear, clear));
         button->setPadding(uniform(1));
         button->setBorderWidths(uniform(2));
         button->setRadius(corners(6));
         return true;
     }
-    case 1032: {
+    case StyleKind::FormatCombo: {
         Cpalette::styleButton(button, 18, icon);
         const int r = metric(23);
         button->setBorderWidths(uniform(0));
         button->setRadius({0, r, r, 0});
         return true;
     }
-    case 1033:
-        styleButton(button, 1002, icon);
+    case StyleKind::FolderButton:
+        styleButton(button, StyleKind::OutlinedButton36, icon);
         button->setElideMode(Qt::ElideMiddle);
         button->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setSizePolicy(button, QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -634,39 +671,41 @@ bool Style::styleFlatButton(CButtonDraw* button, int kind, const QString& icon)
     const QColor clear(Qt::transparent);
     const QColor none;
     switch (kind) {
-    case 1040:
-    case 1041:
+    case StyleKind::RowIconButton:
+    case StyleKind::DeleteButton:
         Cpalette::styleButton(button, 10, icon);
         button->setBackgroundColors(ColorSet(clear));
         button->setPadding(QMargins(4, 0, 4, 0));
         button->setSpacing(6);
         setFixedHeight(button, 32);
         setPointingHand(button);
-        if (kind == 1040) {
-            button->setTextColors(
-                ColorSet(color(1011), color(0), color(1000), color(0), color(1000), color(1001)));
+        if (kind == StyleKind::RowIconButton) {
+            button->setTextColors(ColorSet(color(ColorRole::Shade4), color(0), color(ColorRole::AccentHovered),
+                                           color(0), color(ColorRole::AccentHovered),
+                                           color(ColorRole::AccentPressed)));
         } else {
-            const ColorSet red = colorSet(1002);
-            button->setTextColors(ColorSet(color(1011), red.normal, mixColors(red.normal, red.pressed), none));
+            const ColorSet red = colorSet(ColorSetKind::RedFill);
+            button->setTextColors(
+                ColorSet(color(ColorRole::Shade4), red.normal, mixColors(red.normal, red.pressed), none));
         }
         return true;
-    case 1042:
+    case StyleKind::AudioRow:
         button->setBackgroundColors(ColorSet(color(1)));
         button->setBorderWidths(QMargins(0, 0, 0, 1));
         setSizePolicy(button, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
         return true;
-    case 1043:
-    case 1044: {
-        const QColor mixed = mixColors(color(2), color(1002));
-        button->setBackgroundColors(ColorSet(clear, color(1015), mixed, mixed, mixed, mixed));
+    case StyleKind::HistoryRow:
+    case StyleKind::SlideRow: {
+        const QColor mixed = mixColors(color(2), color(ColorRole::AccentTint15));
+        button->setBackgroundColors(ColorSet(clear, color(ColorRole::Shade8), mixed, mixed, mixed, mixed));
         button->setBorderColors(ColorSet(color(1)));
         setSizePolicy(button, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
         button->setBorderWidths(QMargins(0, 0, 0, 1));
-        if (kind == 1044)
+        if (kind == StyleKind::SlideRow)
             button->setMargins(QMargins(1, 0, 1, 0));
         return true;
     }
-    case 1045:
+    case StyleKind::Overlay:
         button->setBackgroundColors(ColorSet(black(128)));
         button->setRadius(corners(16));
         button->setTextColors(ColorSet(Qt::white));
@@ -680,7 +719,7 @@ bool Style::styleFlatButton(CButtonDraw* button, int kind, const QString& icon)
             overlay->setOverlayMargins(QMargins(25, 25, 25, 25));
         }
         return true;
-    case 1046:
+    case StyleKind::RepeatButton:
         Cpalette::styleButton(button, 10, icon);
         button->setRadius(corners(10));
         button->setBackgroundColors(ColorSet(clear, white(16), white(8), none));
@@ -689,22 +728,23 @@ bool Style::styleFlatButton(CButtonDraw* button, int kind, const QString& icon)
         setSizePolicy(button, QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
         button->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return true;
-    case 1047:
+    case StyleKind::PositionButton:
         Cpalette::styleButton(button, 14, icon);
         setFixedSize(button, 20, 20);
         return true;
-    case 1048: {
+    case StyleKind::FontSizeButton: {
         setFixedSize(button, 36, 36);
-        const QColor hovered = isDark() ? color(1014) : black(24);
-        const QColor pressed = isDark() ? color(1015) : black(46);
+        const QColor hovered = isDark() ? color(ColorRole::Shade7) : black(24);
+        const QColor pressed = isDark() ? color(ColorRole::Shade8) : black(46);
         button->setBackgroundColors(ColorSet(clear, hovered, pressed, color(21), hovered, pressed));
         button->setTextColors(ColorSet(textColor()));
-        button->setBorderColors(ColorSet(color(1012), color(1011), color(1011), clear, clear, clear));
+        button->setBorderColors(ColorSet(color(ColorRole::Shade5), color(ColorRole::Shade4),
+                                         color(ColorRole::Shade4), clear, clear, clear));
         button->setBorderWidths(uniform(1));
         button->setRadius(corners(metric(19)));
         return true;
     }
-    case 1049:
+    case StyleKind::PreviewThumbnail:
         Cpalette::styleButton(button, 10, icon);
         button->setBackgroundColors(ColorSet(colorWithAlpha(Qt::black, 0.4), colorWithAlpha(Qt::black, 0.6),
                                              colorWithAlpha(Qt::black, 0.8), none));
@@ -713,11 +753,11 @@ bool Style::styleFlatButton(CButtonDraw* button, int kind, const QString& icon)
         button->setMargins(QMargins(18, 18, 19, 19));
         setPointingHand(button);
         return true;
-    case 1050: {
+    case StyleKind::SortHeading: {
         Cpalette::styleButton(button, 10, icon);
         setFixedHeight(button, 36);
         button->setTextFont(15, 50);
-        button->setBackgroundColors(colorSet(1003));
+        button->setBackgroundColors(colorSet(ColorSetKind::QuietFill));
         const QColor text = textColor();
         const QColor secondary = secondaryTextColor();
         const QColor checked = isDark() ? text : color(0);
@@ -731,7 +771,7 @@ bool Style::styleFlatButton(CButtonDraw* button, int kind, const QString& icon)
         setPointingHand(button);
         return true;
     }
-    case 1051:
+    case StyleKind::HintButton:
         Cpalette::styleButton(button, 10, icon);
         button->setTextColors(ColorSet(secondaryTextColor()));
         button->setTextFont(14, 50);
@@ -748,7 +788,7 @@ void Style::styleButton(CButtonDraw* button, int kind, const QString& icon)
     button->setIconRecolored(true);
     if (styleMainButton(button, kind, icon))
         return;
-    if (kind >= 1034 && kind <= 1039) {
+    if (kind >= StyleKind::Link && kind <= StyleKind::WelcomeButton) {
         styleLinkButton(button, kind);
         return;
     }
@@ -770,24 +810,24 @@ void Style::styleButton(CButtonDraw* button, int kind, const QString& icon)
     }
     case 18:
         Cpalette::styleButton(button, 18, icon);
-        button->setArrowColors(ColorSet(color(1008)));
-        button->setBackgroundColors(colorSet(1003));
-        button->setBorderColors(colorSet(1004));
-        button->setArrows(arrowStyle(1000), arrowStyle(1001));
+        button->setArrowColors(ColorSet(color(ColorRole::Shade1)));
+        button->setBackgroundColors(colorSet(ColorSetKind::QuietFill));
+        button->setBorderColors(colorSet(ColorSetKind::Outline));
+        button->setArrows(arrowStyle(ArrowKind::ComboDown), arrowStyle(ArrowKind::ComboUp));
         break;
-    case 20: styleButton(button, 1003, icon); break;
-    case 21: styleButton(button, 1009, icon); break;
+    case 20: styleButton(button, StyleKind::OutlinedButton40, icon); break;
+    case 21: styleButton(button, StyleKind::AccentButton40, icon); break;
     case 22:
     case 23:
     case 24:
     case 25:
         Cpalette::styleButton(button, kind, icon);
         if (kind != 25)
-            button->setBackgroundColors(colorSet(1003));
+            button->setBackgroundColors(colorSet(ColorSetKind::QuietFill));
         setFixedSize(button, 40, 32);
         break;
     case 26:
-        button->setIconColors(ColorSet(textColor(), color(0), color(1000), QColor()));
+        button->setIconColors(ColorSet(textColor(), color(0), color(ColorRole::AccentHovered), QColor()));
         setPointingHand(button);
         setFixedSize(button, 24, 24);
         break;
@@ -802,18 +842,18 @@ void Style::styleLineEdit(CLinEdit* edit, int kind)
     if (!edit)
         return;
     switch (kind) {
-    case 1073: {
+    case StyleKind::SearchEdit: {
         styleLineEdit(edit, 31);
         const QColor clear(Qt::transparent);
         edit->setIcon(QStringLiteral(":/search.svg"));
-        edit->setIconColors(ColorSet(color(1010), clear, clear, QColor()));
+        edit->setIconColors(ColorSet(color(ColorRole::Shade3), clear, clear, QColor()));
         edit->setIconMargins(6, 0, 0, 0);
         edit->setRadius(corners(0));
         edit->setBorderWidths(QMargins(0, 0, 0, 1));
-        edit->setBorderColors(ColorSet(color(1014), clear, clear, QColor()));
+        edit->setBorderColors(ColorSet(color(ColorRole::Shade7), clear, clear, QColor()));
         break;
     }
-    case 1074:
+    case StyleKind::NameEdit:
         Cpalette::styleLineEdit(edit, 29);
         edit->setFixedHeight(56);
         break;
@@ -850,19 +890,19 @@ void Style::styleSlider(CSlider* slider, int kind)
 {
     if (!slider)
         return;
-    if (kind != 1075) {
+    if (kind != StyleKind::PlayerSlider) {
         Cpalette::styleSlider(slider, kind);
         return;
     }
     slider->setMinimumHeight(20);
     slider->setGrooveMetrics(3, 0);
-    slider->setGrooveColors(color(1013), color(0));
+    slider->setGrooveColors(color(ColorRole::Shade6), color(0));
     slider->setContentsMargins(0, 0, 1, 0);
     CButton* handle = slider->handleButton();
     handle->setBackgroundColors(ColorSet(Qt::white, black(24), black(46), Qt::white));
     handle->setRadius(corners(10));
     handle->setBorderWidths(uniform(2));
-    handle->setBorderColors(colorSet(1000));
+    handle->setBorderColors(colorSet(ColorSetKind::AccentFill));
     handle->setFixedSize(19, 19);
     handle->setFocusPolicy(slider->focusPolicy());
 }
@@ -883,8 +923,8 @@ QString Style::progressBarStyleSheet() const
                           "QProgressBar::chunk:disabled { "
                           "background-color: %3; "
                           "} ")
-        .arg(color(1015).name(QColor::HexArgb), color(0).name(), color(1011).name(), QString::number(metric(19)),
-             QString::number(15), textColor().name(QColor::HexArgb));
+        .arg(color(ColorRole::Shade8).name(QColor::HexArgb), color(0).name(), color(ColorRole::Shade4).name(),
+             QString::number(metric(19)), QString::number(15), textColor().name(QColor::HexArgb));
 }
 
 void Style::styleProgressBar(CProgressBar* bar, int kind)
@@ -909,7 +949,7 @@ void Style::styleAnimationIcon(CIcon* icon)
     auto* toggle = dynamic_cast<CAnimationIcon::ToggleIcon*>(icon);
     if (!toggle || toggle->path() != QLatin1String("ToggleIcon1"))
         return;
-    const QColor track = color(1013);
+    const QColor track = color(ColorRole::Shade6);
     const QColor faded = colorWithAlpha(track, 0.6);
     const QColor hover = hoverOverlayColor(QColor());
     const QColor pressed = pressedOverlayColor(QColor());

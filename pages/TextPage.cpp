@@ -11,6 +11,7 @@
 #include "pages/InterfaceText.h"
 #include "pages/PageServices.h"
 #include "pages/PositionSelector.h"
+#include "pages/StyleIds.h"
 #include "pages/TextPagePrivate.h"
 #include "uilib/controls/CTextEdit.h"
 #include "uilib/controls/CWidgetText.h"
@@ -117,7 +118,7 @@ void TextPage::Private::build()
     textEditor = labeled(new CTextEdit, page);
     textEditor->control()->setFixedHeight(116);
     static_cast<QBoxLayout*>(textEditor->layout())->setSpacing(9);
-    heading = new CWidgetText(1065, page);
+    heading = new CWidgetText(StyleKind::Heading14, page);
     replaceText = new CButton(15, page);
     replaceText->setCheckable(true);
     font = labeled(new FontsCombo(18), page);
@@ -128,11 +129,11 @@ void TextPage::Private::build()
     static_cast<QBoxLayout*>(position->layout()->itemAt(0)->layout())->setContentsMargins(0, 0, 0, 8);
     fontSize = labeled(new FontSizeSelector, page);
     fontSize->control()->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-    fitWarning = new CWidgetText(1064, page);
+    fitWarning = new CWidgetText(StyleKind::Notice14, page);
     fitWarning->setWordWrap(true);
-    backButton = new CButton(1022, QStringLiteral(":/back.svg"), page);
-    cancelButton = new CButton(1004, page);
-    saveButton = new CButton(1015, page);
+    backButton = new CButton(StyleKind::BackButton, QStringLiteral(":/back.svg"), page);
+    cancelButton = new CButton(StyleKind::OutlinedButton56, page);
+    saveButton = new CButton(StyleKind::GreenButton56, page);
 
     auto* grid = new QGridLayout(page);
     grid->setContentsMargins(16, 8, 16, 16);
@@ -367,7 +368,7 @@ void TextPage::Private::save()
 }
 
 TextPage::TextPage(QWidget* parent)
-    : CPanel(1056, parent)
+    : CPanel(StyleKind::LeftFloatingPanel, parent)
     , d(new Private(this))
 {
     setFocusPolicy(Qt::ClickFocus);

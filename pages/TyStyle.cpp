@@ -1,5 +1,6 @@
 #include "pages/TyStyle.h"
 
+#include "pages/StyleIds.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CSlider.h"
 #include "uilib/style/CAnimationIcon.h"
@@ -35,9 +36,9 @@ int TyStyle::metric(int id) const
     switch (id) {
     case 19:
     case 23:
-    case 1000: return 8;
-    case 1001: return 2;
-    case 1002: return 63;
+    case StyleMetric::WindowInset: return 8;
+    case StyleMetric::OutlineWidth: return 2;
+    case StyleMetric::MainButtonWeight: return 63;
     default: return Style::metric(id);
     }
 }
@@ -49,11 +50,11 @@ QColor TyStyle::color(int role) const
     case 1: return QColor(0x3C3D3F);
     case 2: return QColor(0x1C1D1E);
     case 18: return QColor(0x2DCFDE);
-    case 1000: return QColor(0x007C87);
-    case 1001: return QColor(0x005961);
-    case 1017:
-    case 1018: return QColor(0x2C2D2E);
-    case 1019: return secondaryTextColor();
+    case ColorRole::AccentHovered: return QColor(0x007C87);
+    case ColorRole::AccentPressed: return QColor(0x005961);
+    case ColorRole::Line:
+    case ColorRole::PlayerBackground: return QColor(0x2C2D2E);
+    case ColorRole::Hint: return secondaryTextColor();
     default: return Style::color(role);
     }
 }
@@ -61,7 +62,7 @@ QColor TyStyle::color(int role) const
 void TyStyle::styleButton(CButtonDraw* button, int kind, const QString& icon)
 {
     Style::styleButton(button, kind, icon);
-    if (button && kind >= 1008 && kind <= 1039)
+    if (button && kind >= StyleKind::AccentTabButton && kind <= StyleKind::WelcomeButton)
         refineButton(button, kind);
 }
 
@@ -69,51 +70,52 @@ void TyStyle::refineButton(CButtonDraw* button, int kind)
 {
     QWidget* owner = button->widget();
     switch (kind) {
-    case 1008:
-    case 1012:
+    case StyleKind::AccentTabButton:
+    case StyleKind::GreenTabButton:
         if (owner)
             owner->setFixedHeight(36);
         button->setMargins(QMargins(0, 4, 0, 4));
         button->setRadius(corners(metric(19)));
-        if (kind == 1012)
-            refineButton(button, 1011);
+        if (kind == StyleKind::GreenTabButton)
+            refineButton(button, StyleKind::AccentButton56);
         break;
-    case 1011:
+    case StyleKind::AccentButton56:
         button->setTextColors(ColorSet(textColor()));
-        button->setBackgroundColors(colorSet(1003));
-        button->setBorderColors(colorSet(1004));
-        button->setBorderWidths(uniform(metric(1001)));
+        button->setBackgroundColors(colorSet(ColorSetKind::QuietFill));
+        button->setBorderColors(colorSet(ColorSetKind::Outline));
+        button->setBorderWidths(uniform(metric(StyleMetric::OutlineWidth)));
         break;
-    case 1013:
-    case 1014:
-    case 1015:
-        button->setBackgroundColors(colorSet(1000));
+    case StyleKind::GreenButton40:
+    case StyleKind::GreenButton48:
+    case StyleKind::GreenButton56:
+        button->setBackgroundColors(colorSet(ColorSetKind::AccentFill));
         break;
-    case 1021:
+    case StyleKind::TitleBarButton:
         button->setIconColors(shaded(color(18), 120, 120));
         break;
-    case 1023:
-    case 1024:
+    case StyleKind::PauseButton:
+    case StyleKind::StopButton:
         button->setIconColors(ColorSet(color(17)));
         break;
-    case 1025:
-    case 1026: {
+    case StyleKind::NewProjectButton:
+    case StyleKind::AddCaptionButton: {
         const ColorSet text = shaded(color(18), 120, 120);
         button->setRadius(corners(metric(19)));
         button->setTextColors(text);
         button->setIconColors(text);
-        if (kind == 1025)
-            button->setBackgroundColors(ColorSet(Qt::transparent, color(1003), color(1004), QColor()));
+        if (kind == StyleKind::NewProjectButton)
+            button->setBackgroundColors(ColorSet(Qt::transparent, color(ColorRole::AccentTint20),
+                                                 color(ColorRole::AccentTint25), QColor()));
         break;
     }
-    case 1027:
+    case StyleKind::SelectionButton:
         button->setRadius(corners(metric(19)));
         break;
-    case 1031:
+    case StyleKind::ColorSwatch:
         if (owner)
             button->setRadius(corners(owner->width() / 2));
         break;
-    case 1039:
+    case StyleKind::WelcomeButton:
         // A fixed height of QWIDGETSIZE_MAX would make the button endless: its height is freed instead.
         if (owner) {
             owner->setMinimumHeight(0);
@@ -133,11 +135,12 @@ void TyStyle::styleSlider(CSlider* slider, int kind)
         return;
     // The base track colour is the popups' own here: a lighter grey keeps the track in sight.
     if (kind == 37)
-        slider->setGrooveColors(color(1011), color(1011));
-    if (kind != 1075)
+        slider->setGrooveColors(color(ColorRole::Shade4), color(ColorRole::Shade4));
+    if (kind != StyleKind::PlayerSlider)
         return;
     const QColor b24(0, 0, 0, 24);
-    slider->handleButton()->setBackgroundColors(ColorSet(color(1018), b24, QColor(0, 0, 0, 46), b24));
+    slider->handleButton()->setBackgroundColors(
+        ColorSet(color(ColorRole::PlayerBackground), b24, QColor(0, 0, 0, 46), b24));
 }
 
 void TyStyle::styleAnimationIcon(CIcon* icon)
@@ -152,7 +155,8 @@ void TyStyle::styleAnimationIcon(CIcon* icon)
         const QColor accent = color(0);
         radio->setSize(QSize(20, 20));
         radio->setBackgroundColors(ColorSet(clear, hover, pressed, QColor(), accent, clear, clear, QColor()));
-        radio->setBorderColors(ColorSet(color(1011), hover, pressed, QColor(), accent, accent, accent, QColor()));
+        radio->setBorderColors(
+            ColorSet(color(ColorRole::Shade4), hover, pressed, QColor(), accent, accent, accent, QColor()));
         return;
     }
     auto* toggle = dynamic_cast<CAnimationIcon::ToggleIcon*>(icon);

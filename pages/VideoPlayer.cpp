@@ -4,6 +4,7 @@
 #include "model/ProjectFile.h"
 #include "model/ProjectItem.h"
 #include "model/SlideInterfaces.h"
+#include "pages/StyleIds.h"
 #include "uilib/style/CAnimationInactive.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
@@ -19,7 +20,6 @@ constexpr int kTickMs = 20;
 // A longer gap between ticks (a stalled event loop, a sleep, a clock change) counts as this.
 constexpr qint64 kMaxStepMs = 500;
 constexpr qint64 kStepAfterGapMs = 50;
-constexpr int kBackgroundRole = 1018;
 
 // Only a title slide that is hidden and alone leaves nothing to draw.
 bool onlyHiddenTitle(const ProjectFile& project)
@@ -234,7 +234,7 @@ void VideoPlayer::paintEvent(QPaintEvent* event)
     Q_UNUSED(event)
     QPainter painter(this);
     painter.setOpacity(m_disabledLook->opacity());
-    painter.fillRect(rect(), currentPalette()->color(kBackgroundRole));
+    painter.fillRect(rect(), currentPalette()->color(ColorRole::PlayerBackground));
     const QImage picture = currentPicture();
     if (picture.isNull())
         return;

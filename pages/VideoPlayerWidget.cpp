@@ -10,6 +10,7 @@
 #include "pages/InterfaceText.h"
 #include "pages/PageServices.h"
 #include "pages/PageShell.h"
+#include "pages/StyleIds.h"
 #include "pages/VideoPlayer.h"
 #include "pages/VolumeButton.h"
 #include "uilib/controls/CButton.h"
@@ -72,11 +73,11 @@ QString zeroDigits(QString text)
 
 VideoPlayerWidget::Toolbar::Toolbar(QWidget* parent)
     : CWidgetBase(parent)
-    , m_play(new CButton(1029, QStringLiteral(":/play.svg"), this))
-    , m_stop(new CButton(1028, QStringLiteral(":/stop.svg"), this))
-    , m_position(new CWidgetText(1060, this))
-    , m_slider(new CSlider(1075, Qt::Horizontal, this))
-    , m_duration(new CWidgetText(1060, this))
+    , m_play(new CButton(StyleKind::PlayButton, QStringLiteral(":/play.svg"), this))
+    , m_stop(new CButton(StyleKind::PlayerButton, QStringLiteral(":/stop.svg"), this))
+    , m_position(new CWidgetText(StyleKind::Text13, this))
+    , m_slider(new CSlider(StyleKind::PlayerSlider, Qt::Horizontal, this))
+    , m_duration(new CWidgetText(StyleKind::Text13, this))
     , m_volume(new VolumeButton(this))
 {
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
@@ -104,9 +105,9 @@ VideoPlayerWidget::Toolbar::Toolbar(QWidget* parent)
 }
 
 VideoPlayerWidget::ActionsOverlay::ActionsOverlay(QWidget* player)
-    : PopupOverlay(1045, player)
-    , m_repeatTransition(new CButton(1046, QStringLiteral(":/repeat-transition.svg"), this))
-    , m_repeatAll(new CButton(1046, QStringLiteral(":/repeat-all.svg"), this))
+    : PopupOverlay(StyleKind::Overlay, player)
+    , m_repeatTransition(new CButton(StyleKind::RepeatButton, QStringLiteral(":/repeat-transition.svg"), this))
+    , m_repeatAll(new CButton(StyleKind::RepeatButton, QStringLiteral(":/repeat-all.svg"), this))
 {
     setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
@@ -148,11 +149,11 @@ void VideoPlayerWidget::Spinner::paintEvent(QPaintEvent* event)
 }
 
 VideoPlayerWidget::VideoPlayerWidget(QWidget* parent)
-    : CPanel(1053, parent)
+    : CPanel(StyleKind::FramedPanel, parent)
     , m_audioList(new AudioFilesController(previewAudioFolder, this))
     , m_player(new VideoPlayer(this))
     , m_toolbar(new Toolbar(this))
-    , m_titleLabel(new CWidgetText(1059, m_player))
+    , m_titleLabel(new CWidgetText(StyleKind::WhiteText12, m_player))
     , m_overlay(new ActionsOverlay(m_player))
     , m_spinnerHideTimer(new QTimer(this))
     , m_spinner(new Spinner(m_player))

@@ -2,6 +2,7 @@
 
 #include "pages/InterfaceText.h"
 #include "pages/PopupOverlay.h"
+#include "pages/StyleIds.h"
 #include "uilib/controls/CSlider.h"
 #include "uilib/controls/CWindowMenu.h"
 
@@ -11,10 +12,7 @@
 
 namespace {
 
-constexpr int kButtonKind = 1028;
-constexpr int kPopupKind = 1001;
 constexpr int kSliderKind = 37;
-constexpr int kOverlayKind = 1045;
 constexpr int kAbove = 1;
 constexpr int kAlignment = 4;
 constexpr int kWheelStep = 5;
@@ -38,11 +36,11 @@ bool mouseButtonHeld()
 } // namespace
 
 VolumeButton::VolumeButton(QWidget* parent)
-    : CButtonMenuItem(kButtonKind, QString(), kAbove, kAlignment, parent)
-    , m_mute(new CButton(kButtonKind))
+    : CButtonMenuItem(StyleKind::PlayerButton, QString(), kAbove, kAlignment, parent)
+    , m_mute(new CButton(StyleKind::PlayerButton))
     , m_slider(new CSlider(kSliderKind, Qt::Vertical))
 {
-    popup()->setStyleKind(kPopupKind);
+    popup()->setStyleKind(StyleKind::VolumePopup);
     popup()->setCloseOnItemClick(false);
     m_mute->setCheckable(true);
     popup()->addWidget(m_slider);
@@ -88,7 +86,7 @@ void VolumeButton::setVolume(int level)
 
 void VolumeButton::attachWheelTarget(QWidget* target)
 {
-    auto* overlay = new PopupOverlay(kOverlayKind, target);
+    auto* overlay = new PopupOverlay(StyleKind::Overlay, target);
     auto* filter = new WheelEventFilter(this, overlay);
     overlay->installEventFilter(filter);
     target->installEventFilter(filter);

@@ -16,6 +16,7 @@
 #include "pages/ProjectPage.h"
 #include "pages/SelectColorDialog.h"
 #include "pages/SettingsBox.h"
+#include "pages/StyleIds.h"
 #include "slideshow/Application.h"
 #include "slideshow/MainWindowParts.h"
 #include "slideshow/MainWindowWelcomePage.h"
@@ -67,7 +68,7 @@ MainWindow::MainWindow(QWidget* parent)
               QStringLiteral("MainWindow"))
 {
     m_titlebar = new Titlebar(this);
-    FontsCombo::preloadFamiliesMenu(this, 1000, 19, 1073, keepStartScreenAlive);
+    FontsCombo::preloadFamiliesMenu(this, StyleKind::MenuWindow, 19, StyleKind::SearchEdit, keepStartScreenAlive);
 
     auto* layout = new QVBoxLayout(contentWidget());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "slideshow/MainWindowParts.h"
 
 #include "pages/InterfaceText.h"
+#include "pages/StyleIds.h"
 #include "slideshow/Application.h"
 #include "slideshow/Ui.h"
 #include "uilib/controls/CButton.h"
@@ -32,7 +33,7 @@ MainWindow::Titlebar::Titlebar(MainWindow* window)
     layout->setContentsMargins(8, 0, 16, 0);
     layout->setSpacing(0);
     layout->addStretch();
-    m_update = new CButton(1012, QStringLiteral(":/update.svg"));
+    m_update = new CButton(StyleKind::GreenTabButton, QStringLiteral(":/update.svg"));
     layout->addWidget(m_update);
     layout->addSpacing(20);
     m_settings = new CButton(22, QStringLiteral(":/settings.svg"));
@@ -79,20 +80,20 @@ void MainWindow::Titlebar::updateTexts()
 }
 
 MainWindow::Header::Header(MainWindow* window)
-    : CPanel(1052, window)
+    : CPanel(StyleKind::Panel, window)
     , m_window(window)
 {
     CPanelDraw::setMargins(QMargins(0, 0, 0, 1));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(16);
-    m_back = addButton(1022, ":/back.svg", &MainWindow::goBack);
-    m_addPhoto = addButton(1021, ":/add-photo.svg", &MainWindow::addPhotos);
-    m_addFolder = addButton(1021, ":/add-folder.svg", &MainWindow::addFolder);
-    m_addColor = addButton(1021, ":/add-color.svg", &MainWindow::addColorSlide);
-    m_history = addButton(1021, ":/history.svg", &MainWindow::showHistory);
+    m_back = addButton(StyleKind::BackButton, ":/back.svg", &MainWindow::goBack);
+    m_addPhoto = addButton(StyleKind::TitleBarButton, ":/add-photo.svg", &MainWindow::addPhotos);
+    m_addFolder = addButton(StyleKind::TitleBarButton, ":/add-folder.svg", &MainWindow::addFolder);
+    m_addColor = addButton(StyleKind::TitleBarButton, ":/add-color.svg", &MainWindow::addColorSlide);
+    m_history = addButton(StyleKind::TitleBarButton, ":/history.svg", &MainWindow::showHistory);
     layout->addStretch();
-    m_newProject = addButton(1025, ":/plus.svg", &MainWindow::askNewProject);
+    m_newProject = addButton(StyleKind::NewProjectButton, ":/plus.svg", &MainWindow::askNewProject);
     m_back->hide();
     m_newProject->hide();
 }

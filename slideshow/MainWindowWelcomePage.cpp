@@ -2,6 +2,7 @@
 
 #include "app/DroppedFiles.h"
 #include "model/picture/ImageLoader.h"
+#include "pages/StyleIds.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/style/CAnimationProgress.h"
 #include "uilib/style/CStyle.h"
@@ -21,7 +22,7 @@ MainWindow::WelcomePage::WelcomePage(MainWindow* window)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(8);
-    m_addButton = new CButton(1039, QStringLiteral(":/add-photo.svg"), this);
+    m_addButton = new CButton(StyleKind::WelcomeButton, QStringLiteral(":/add-photo.svg"), this);
     layout->addStretch();
     layout->addWidget(m_addButton, 0, Qt::AlignHCenter);
     layout->addStretch();

@@ -4,6 +4,7 @@
 #include "app/audio/AudioFilesController.h"
 #include "model/picture/ImageLoader.h"
 #include "pages/InterfaceText.h"
+#include "pages/StyleIds.h"
 #include "pages/TyStyle.h"
 #include "slideshow/AboutDialog2.h"
 #include "slideshow/Application.h"
@@ -169,7 +170,7 @@ int Ui::showSlideshowReady(bool withoutOpenButton)
     column->setSpacing(8);
     if (!withoutOpenButton) {
         column->addSpacing(24);
-        auto* open = new CButton(1014, QStringLiteral(":/folder-outline.svg"));
+        auto* open = new CButton(StyleKind::GreenButton48, QStringLiteral(":/folder-outline.svg"));
         open->setText(interfaceText(TextId::ReadyOpenFolder));
         dialog->addButton(1, open, true);
     }
