@@ -326,26 +326,27 @@ void ProjectPage::SlideList::rotateSelected()
 
 void ProjectPage::SlideList::shuffle()
 {
-    if (!m_project)
-        return;
-    m_project->shuffleItems();
-    refreshRows();
+    reorder([](ProjectFile& project) { project.shuffleItems(); });
 }
 
 void ProjectPage::SlideList::sortByName(bool checked)
 {
-    if (!m_project)
-        return;
-    m_project->sortByName(checked);
-    refreshRows();
+    reorder([checked](ProjectFile& project) { project.sortByName(checked); });
 }
 
 void ProjectPage::SlideList::sortByDate(bool checked)
 {
+    reorder([checked](ProjectFile& project) { project.sortByDate(checked); });
+}
+
+void ProjectPage::SlideList::reorder(const std::function<void(ProjectFile&)>& change)
+{
     if (!m_project)
         return;
-    m_project->sortByDate(checked);
+    const QList<ProjectItem*> selected = selectedSlides(false, false);
+    change(*m_project);
     refreshRows();
+    selectSlides(selected);
 }
 
 void ProjectPage::SlideList::clear()

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class ProjectFile;
 class ProjectItem;
 class SlideRowWidget;
@@ -75,6 +77,8 @@ private:
     ProjectItem* firstSelectedSlide() const;
     // Rebinds the rows after a move and selects and shows the moved slides.
     void showMovedSlides(const QList<ProjectItem*>& slides);
+    // Reorders the whole list; the selection, and the preview with it, follows its slides.
+    void reorder(const std::function<void(ProjectFile&)>& change);
     void onSlideDurationChanged();
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
 

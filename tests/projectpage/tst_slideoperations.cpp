@@ -9,7 +9,10 @@
 #include "pages/ProjectPageSlideList.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/SlideRowWidget.h"
+#include "pages/VideoPlayer.h"
+#include "pages/VideoPlayerWidget.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CWidgetText.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -20,6 +23,7 @@ Q_DECLARE_METATYPE(Rows)
 namespace {
 
 enum class Move { Up, Down };
+enum class Reorder { NameDown, Date, Shuffle };
 
 void pressDelete(QWidget* view)
 {
@@ -30,6 +34,7 @@ void pressDelete(QWidget* view)
 } // namespace
 
 Q_DECLARE_METATYPE(Move)
+Q_DECLARE_METATYPE(Reorder)
 
 // The slide-list operations on a fixture project: the project's order, the rows and the buttons.
 class TestSlideOperations : public QObject
@@ -50,6 +55,8 @@ private slots:
     void folders();
     void sortButtonsStayCheckedAndToggleOrder();
     void shuffleKeepsTitleFirst();
+    void reorderKeepsSelectedSlides_data();
+    void reorderKeepsSelectedSlides();
     void clearAsksAndKeepsTitle();
     void rowsFollowTheProjectAfterEveryOperation();
 };
@@ -274,6 +281,60 @@ void TestSlideOperations::shuffleKeepsTitleFirst()
         std::sort(order.begin(), order.end());
         QCOMPARE(order, (QStringList{"1", "2", "3", "4", "5", "6", "T"}));
     }
+}
+
+void TestSlideOperations::reorderKeepsSelectedSlides_data()
+{
+    QTest::addColumn<Reorder>("reorder");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<Rows>("selectedAfter");
+
+    // Fixture order: T 1 2 3 4 5, with 1 and 3 selected. Dates and shuffles give no known order.
+    QTest::newRow("name down") << Reorder::NameDown << QStringList{"T", "5", "4", "3", "2", "1"} << Rows{3, 5};
+    QTest::newRow("date") << Reorder::Date << QStringList() << Rows();
+    QTest::newRow("shuffle") << Reorder::Shuffle << QStringList() << Rows();
+}
+
+void TestSlideOperations::reorderKeepsSelectedSlides()
+{
+    QFETCH(Reorder, reorder);
+    QFETCH(QStringList, order);
+    QFETCH(Rows, selectedAfter);
+
+    PageFixture f(QStringLiteral("ppppp"));
+    f.select({1, 3});
+    ProjectPage::SlideList* list = f.page()->slideList();
+    switch (reorder) {
+    case Reorder::NameDown:
+        list->sortByName(false);
+        break;
+    case Reorder::Date:
+        list->sortByDate(false);
+        break;
+    case Reorder::Shuffle:
+        list->shuffle();
+        break;
+    }
+    if (!order.isEmpty()) {
+        QCOMPARE(f.order(), order);
+        QCOMPARE(f.selectedRows(), selectedAfter);
+    }
+    QStringList selected;
+    for (int row : f.selectedRows())
+        selected.append(f.order().at(row));
+    QCOMPARE(selected.size(), 2);
+    QVERIFY(selected.contains("1") && selected.contains("3"));
+
+    // Each row shows its own selection, and the preview the topmost selected slide.
+    auto* view = f.page()->slidesView();
+    for (int row = 0; row < f.project()->itemCount(); ++row) {
+        auto* widget = qobject_cast<SlideRowWidget*>(view->indexWidget(view->model()->index(row, 0)));
+        QVERIFY(widget);
+        QCOMPARE(widget->isChecked(), f.selectedRows().contains(row));
+    }
+    const QString first = QString::number(f.selectedRows().first());
+    QCOMPARE(f.page()->previewPanel()->titleLabel()->text(), QStringLiteral("Просмотр перехода к слайду %1").arg(first));
+    QVERIFY(!f.page()->previewPanel()->player()->stillImage().isNull());
 }
 
 void TestSlideOperations::clearAsksAndKeepsTitle()
