@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <utility>
+
 namespace {
 
 constexpr int kSpinnerHideMs = 300;
@@ -302,6 +304,7 @@ void VideoPlayerWidget::showSlide(int index, const QString& slideName, bool capt
         return;
     m_slideName = slideName;
     setTitle(interfaceText(TextId::TransitionPreview).arg(slideName));
+    showOverlay(false);
     m_busy = true;
     m_player->clear();
     m_item = nullptr;
@@ -317,13 +320,14 @@ void VideoPlayerWidget::showSlide(int index, const QString& slideName, bool capt
 
 void VideoPlayerWidget::reset()
 {
+    // Forgotten first: the preview it stops offers no repeat.
+    m_item = nullptr;
     showOverlay(false);
     m_titleLabel->hide();
     m_toolbar->slider()->setEnabled(true);
     m_player->clear();
     if (m_music)
         m_music->stop();
-    m_item = nullptr;
 }
 
 void VideoPlayerWidget::stop()
@@ -500,6 +504,7 @@ void VideoPlayerWidget::onDurationChanged(qint64 ms)
 
 void VideoPlayerWidget::onStarted()
 {
+    m_played = true;
     m_titleLabel->show();
     showOverlay(false);
     m_toolbar->playButton()->setChecked(true);
@@ -510,7 +515,9 @@ void VideoPlayerWidget::onStopped()
     m_toolbar->positionLabel()->setText(msecsToMinSecText(0));
     m_toolbar->slider()->setValue(0);
     m_titleLabel->hide();
-    if (m_item && !m_busy && m_actionsEnabled)
+    // Only a preview that played has ended; a stop of a still picture offers nothing.
+    const bool played = std::exchange(m_played, false);
+    if (played && m_item && !m_busy && m_actionsEnabled)
         showOverlay(true);
     if (m_music)
         m_music->stop();

@@ -112,6 +112,8 @@ private:
     bool m_actionsEnabled = true;
     Mp3* m_music = nullptr;
     bool m_busy = false;
+    // The player started since it last stopped.
+    bool m_played = false;
     QString m_slideName;
     MusicPlayerFactory m_musicFactory;
 };

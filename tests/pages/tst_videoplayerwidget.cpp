@@ -58,7 +58,11 @@ bool offered(CAnimationShow2* overlay)
     return animator && animator->position() == CAnimateionProp::End;
 }
 
+enum class Then { Stop, ShowOther, ShowSame, Reset };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Then)
 
 // The preview panel: titles, seeking, the repeat actions, the spinner and the music.
 class TestVideoPlayerWidget : public QObject
@@ -70,6 +74,8 @@ private slots:
     void playPreviewNeedsAProject();
     void sliderSeeks();
     void overlayAfterASlidePreview();
+    void overlayOnlyOverTheEndedPreview_data();
+    void overlayOnlyOverTheEndedPreview();
     void positionLabelKeepsItsWidth();
     void spinnerDuringAStall();
     void audioChangedWritesBack();
@@ -139,6 +145,57 @@ void TestVideoPlayerWidget::overlayAfterASlidePreview()
     QCOMPARE(p.panel.titleLabel()->text(),
              QStringLiteral("Просмотр перехода к слайду %1").arg(project->itemNumberText(project->item(1))));
     QCOMPARE(p.panel.player()->duration(), project->item(1)->duration(0));
+    p.panel.stop();
+}
+
+void TestVideoPlayerWidget::overlayOnlyOverTheEndedPreview_data()
+{
+    QTest::addColumn<bool>("played");
+    QTest::addColumn<Then>("then");
+    QTest::addColumn<bool>("shown");
+
+    // A row's time change stops the panel while it shows the row's still picture.
+    QTest::newRow("still picture stopped") << false << Then::Stop << false;
+    QTest::newRow("preview stopped") << true << Then::Stop << true;
+    QTest::newRow("ended, another slide shown") << true << Then::ShowOther << false;
+    QTest::newRow("ended, its slide selected again") << true << Then::ShowSame << true;
+    QTest::newRow("reset while playing") << true << Then::Reset << false;
+}
+
+void TestVideoPlayerWidget::overlayOnlyOverTheEndedPreview()
+{
+    QFETCH(bool, played);
+    QFETCH(Then, then);
+    QFETCH(bool, shown);
+
+    auto project = colourProject(3, 300);
+    Panel p;
+    p.panel.show();
+    p.panel.setProject(project.get());
+    const QString name = project->itemNumberText(project->item(1));
+    if (played) {
+        p.panel.playPreview(1, name, false);
+        QVERIFY(QTest::qWaitFor([&] { return p.panel.player()->isPlaying(); }, kWaitMs));
+    } else {
+        p.panel.showSlide(1, name, false, false);
+    }
+    switch (then) {
+    case Then::Stop:
+        p.panel.stop();
+        break;
+    case Then::ShowOther:
+        p.panel.player()->stop();
+        p.panel.showSlide(2, project->itemNumberText(project->item(2)), false, false);
+        break;
+    case Then::ShowSame:
+        p.panel.player()->stop();
+        p.panel.showSlide(1, name, false, false);
+        break;
+    case Then::Reset:
+        p.panel.reset();
+        break;
+    }
+    QCOMPARE(offered(p.panel.actionsOverlay()), shown);
     p.panel.stop();
 }
 
