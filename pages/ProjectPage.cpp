@@ -190,6 +190,7 @@ void ProjectPage::connectParts()
     connect(m_composer, &Composer::progress, this, &ProjectPage::composerProgressChanged);
     connect(m_previewButton, &CButton::clicked, this, &ProjectPage::playFullPreview);
     connect(m_composeButton, &CButton::clicked, this, &ProjectPage::compose);
+    connect(m_outFileName->nameEdit(), &QLineEdit::textEdited, this, &ProjectPage::storeOutputName);
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_slides, &SlideList::createVisibleRows);
     connect(m_slides, &SlideList::countChanged, this, &ProjectPage::updateActionStates);
     connect(m_slides, &SlideList::selectionStatesChanged, this, &ProjectPage::updateSelectionActions);
@@ -241,9 +242,7 @@ void ProjectPage::compose()
     showMissingFiles(m_project->missingFiles());
     emit composerStarted();
 
-    QString name = m_outFileName->nameEdit()->text();
-    if (name.isEmpty())
-        name = m_outFileName->nameEdit()->placeholderText();
+    QString name = m_outFileName->name();
     if (name.isEmpty()) {
         assignDefaultName();
         name = m_outFileName->nameEdit()->text();
@@ -343,6 +342,14 @@ QString ProjectPage::requestFolder() const
     if (!m_requestFolder.isEmpty())
         return m_requestFolder;
     return PageServices::current().tempFolder();
+}
+
+void ProjectPage::storeOutputName()
+{
+    const QString name = m_outFileName->name();
+    if (!m_project || name.isEmpty())
+        return;
+    m_project->file_name = outputPath(name, m_project->format);
 }
 
 void ProjectPage::assignDefaultName()

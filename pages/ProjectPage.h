@@ -129,6 +129,8 @@ private:
     void updateActionStates();
     void updateSelectionActions(bool up, bool down, bool duplicate, bool rotate);
     QString outputPath(const QString& name, const QString& format) const;
+    // A typed name is kept with the project at once, as any other edit.
+    void storeOutputName();
     QString requestFolder() const;
 
     QPointer<ProjectFile> m_project;

@@ -64,6 +64,12 @@ void ProjectPage::OutFileName::setName(const QString& name)
     m_name->setPlaceholderText(name);
 }
 
+QString ProjectPage::OutFileName::name() const
+{
+    const QString text = m_name->text();
+    return text.isEmpty() ? m_name->placeholderText() : text;
+}
+
 void ProjectPage::OutFileName::updateTexts()
 {
     m_label->setText(interfaceText(TextId::OutputFileName));

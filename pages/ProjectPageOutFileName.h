@@ -20,6 +20,8 @@ public:
     void updateTexts();
     // Shows the name, also as the placeholder an emptied edit falls back to.
     void setName(const QString& name);
+    // The name to compose with: the text, else the placeholder; empty when both are.
+    QString name() const;
 
     CWidgetText* label() const { return m_label; }
     CLinEdit* nameEdit() const { return m_name; }

@@ -9,6 +9,7 @@
 #include "model/ProjectFile.h"
 #include "pages/HistoryPage.h"
 #include "pages/ProgressBox.h"
+#include "pages/ProjectPageOutFileName.h"
 #include "pages/ProjectPage.h"
 #include "pages/SelectColorDialog.h"
 #include "pages/SettingsBox.h"
@@ -17,6 +18,7 @@
 #include "slideshow/MainWindowParts.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CDialogMessage.h"
+#include "uilib/controls/CLinEdit.h"
 #include "uilib/controls/COverlay.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
@@ -104,6 +106,7 @@ private slots:
     void composerFinishedShowsReadyDialog_data();
     void composerFinishedShowsReadyDialog();
     void closeSavesGeometryThenProject();
+    void nameBeingTypedComesBackAtNextStart();
     void unreadableAutosaveIsKeptAsideAndTold();
     void unwritableStorageIsToldOnce_data();
     void unwritableStorageIsToldOnce();
@@ -603,6 +606,26 @@ void TestMainWindow::closeSavesGeometryThenProject()
     emit CSystemTools::instance()->mainWindowShowedFirstTimeInCurrentSession();
     QCOMPARE(next.pages()->currentIndex(), int(MainWindow::ProjectPageIndex));
     QCOMPARE(next.project()->itemCount(), 2);
+}
+
+void TestMainWindow::nameBeingTypedComesBackAtNextStart()
+{
+    const QString photoFile = photo(QStringLiteral("a.jpg"));
+    {
+        DialogFiles answer({photoFile});
+        WindowFixture f;
+        f.window()->addPhotos();
+        CLinEdit* edit = f.window()->projectPage()->outFileName()->nameEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("holiday"));
+        // Closed with the edit still at work: no Return, no focus moved away.
+        QVERIFY(f.window()->close());
+    }
+    MainWindow next;
+    emit CSystemTools::instance()->mainWindowShowedFirstTimeInCurrentSession();
+    QCOMPARE(next.projectPage()->outFileName()->nameEdit()->text(), QStringLiteral("holiday"));
+    QCOMPARE(QFileInfo(next.project()->file_name).completeBaseName(), QStringLiteral("holiday"));
 }
 
 void TestMainWindow::unreadableAutosaveIsKeptAsideAndTold()

@@ -76,6 +76,7 @@ private slots:
     void composeWhileRunningStartsTheNewRun();
     void composeMakesMissingOutputFolder();
     void boundNameKeepsInnerDots();
+    void typedNameIsKeptWithTheProject();
     void defaultNamePathUsesSlash();
     void captionPageDisablesRightColumn();
     void columnsSharedAfterUpdateTexts();
@@ -317,6 +318,30 @@ void TestProjectPage::boundNameKeepsInnerDots()
     QCOMPARE(f.page()->outFileName()->formatCombo()->currentData().toString(), QStringLiteral("mp4"));
     // Binding shows the project's format without choosing it for the settings.
     QCOMPARE(testSettings()->outFileFormat(), QStringLiteral("webm"));
+}
+
+void TestProjectPage::typedNameIsKeptWithTheProject()
+{
+    PageFixture f;
+    f.page()->assignDefaultName();
+    CLinEdit* edit = f.page()->outFileName()->nameEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("trip 2024"));
+    QCOMPARE(f.project()->file_name, QDir::toNativeSeparators(videoFolder(f) + "/trip 2024.webm"));
+
+    // Kept by the close and shown again when the autosave is bound.
+    QVERIFY(f.page()->saveToLatest());
+    std::unique_ptr<ProjectFile> reopened(ProjectFile::load(AppPaths::latestDir() + "/" + latestFiles().value(0)));
+    QVERIFY(reopened);
+    PageFixture next(QStringLiteral("c"), false);
+    next.page()->setProject(reopened.get(), false);
+    QCOMPARE(next.page()->outFileName()->nameEdit()->text(), QStringLiteral("trip 2024"));
+
+    // An emptied edit composes with its placeholder, and so the project keeps that name.
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(edit->text().isEmpty());
+    QCOMPARE(QFileInfo(f.project()->file_name).completeBaseName(), kDefaultName);
 }
 
 void TestProjectPage::defaultNamePathUsesSlash()
