@@ -1,5 +1,6 @@
 // The project page under TyStyle over a small project of photos and colour slides: two rows
-// selected, the caption page open over the list, and the insertion marker of a drag.
+// selected, the caption page open over the list, the insertion marker of a drag, and the two
+// selected slides still selected after a sort.
 
 #include "Gallery.h"
 
@@ -8,6 +9,7 @@
 #include "model/ProjectItemColor.h"
 #include "model/ProjectItemSimple.h"
 #include "pages/ProjectPage.h"
+#include "pages/ProjectPageSlideList.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/SlideRowThumbnailCache.h"
 #include "pages/SlideRowWidget.h"
@@ -135,4 +137,11 @@ TY_GALLERY_ENTRY("page-project")
     page.add(shot.shot(), QStringLiteral("drop-marker"), true);
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(view->viewport(), &leave);
+
+    // Sorted by name, last first: the selection and the preview follow the two slides.
+    shot.select({2, 4});
+    shot.page->slideList()->sortByName(false);
+    animations.advance(2000);
+    settleGallery();
+    page.add(shot.shot(), QStringLiteral("two-selected-sorted"), true);
 }
