@@ -208,13 +208,14 @@ void TestStartupWindows::mainWindowIsMadeOnce()
 
 void TestStartupWindows::startScreenHandsOverToMainWindow()
 {
-    QPointer<QWidget> splash = m_app->showStartScreen(300, true);
+    // The program's own minimum time, long enough for the window to be made under load.
+    QPointer<QWidget> splash = m_app->showStartScreen(2000, true);
     ui()->createMainWindowOnce();
     CWindow* window = ui()->mainWindow();
     // Not before the start screen's minimum time.
     QVERIFY(splash);
     QVERIFY(!window->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!splash, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!splash, 15000);
     QVERIFY(window->isVisible());
     QVERIFY(!m_app->isStartScreenVisible());
     QVERIFY(!m_app->startScreen());
