@@ -2,6 +2,7 @@
 // which a second start brings to the top and activates.
 
 #include "support/AppTestSupport.h"
+#include "support/RealDisplay.h"
 #include "support/UiTestSupport.h"
 
 #include <QtTest>
@@ -142,11 +143,6 @@ Window focusWindow()
     return focus;
 }
 
-QImage screenshot(const QRect& rect)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
-}
-
 // Yellow 0xffea00 to orange 0xffa135 and the blends between them.
 bool isBarColour(const QColor& color)
 {
@@ -233,7 +229,7 @@ void SlideshowScreensTest::startScreenThenMainWindow()
     // The bar lies near the bottom, 28 in from the sides (in logical pixels); its bands move.
     int barY = -1;
     const auto findBar = [&] {
-        const QImage shot = screenshot(splash);
+        const QImage shot = screenImage(splash);
         for (int y = shot.height() - 1; y > shot.height() - 60 && barY < 0; --y) {
             if (isBarColour(shot.pixelColor(shot.width() / 2, y)))
                 barY = y;
@@ -241,7 +237,7 @@ void SlideshowScreensTest::startScreenThenMainWindow()
         return barY >= 0;
     };
     QTRY_VERIFY_WITH_TIMEOUT(findBar(), 5000);
-    const QImage firstShot = screenshot(splash);
+    const QImage firstShot = screenImage(splash);
     keep(firstShot, "splash");
     // Picture above it, and the bar's ends inside the splash.
     QVERIFY(!isBarColour(firstShot.pixelColor(firstShot.width() / 2, barY - 16)));
@@ -249,8 +245,8 @@ void SlideshowScreensTest::startScreenThenMainWindow()
     QVERIFY(isBarColour(firstShot.pixelColor(40, barY)));
     const QRect barRow(40, barY, splash.width() - 80, 1);
     const QImage bar = firstShot.copy(barRow);
-    QTRY_VERIFY_WITH_TIMEOUT(!find(pid, isSplash) || screenshot(splash).copy(barRow) != bar, 5000);
-    keep(screenshot(splash), "splash-later");
+    QTRY_VERIFY_WITH_TIMEOUT(!find(pid, isSplash) || screenImage(splash).copy(barRow) != bar, 5000);
+    keep(screenImage(splash), "splash-later");
 
     // Then the main window, the start screen gone.
     const auto isMain = [](const TopWindow& window) { return !window.splash && window.title.startsWith(kMainTitle); };
@@ -266,8 +262,8 @@ void SlideshowScreensTest::startScreenThenMainWindow()
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!hasBarColour(screenshot(main.geometry)), 5000);
-    const QImage mainShot = screenshot(main.geometry);
+    QTRY_VERIFY_WITH_TIMEOUT(!hasBarColour(screenImage(main.geometry)), 5000);
+    const QImage mainShot = screenImage(main.geometry);
     keep(mainShot, "main-window");
     QVERIFY(!isFlatImage(mainShot));
     QTRY_COMPARE(focusWindow(), main.id);

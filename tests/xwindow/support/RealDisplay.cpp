@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <QX11Info>
@@ -56,4 +57,21 @@ void fakeClick(const QPoint& global)
     fakePointer(global);
     fakeButton(true);
     fakeButton(false);
+}
+
+void fakeKey(unsigned long keysym)
+{
+    Display* display = QX11Info::display();
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+QImage screenImage(const QRect& global)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QImage>
 #include <QRect>
 
 class QWindow;
@@ -20,3 +21,7 @@ void fakeClick(const QPoint& global);
 // The events alone, for a pointer that a window manager holds.
 void sendFakeMotion(const QPoint& global);
 void sendFakeButton(bool press);
+// Presses and releases the key of the keysym on the X server's keyboard.
+void fakeKey(unsigned long keysym);
+// What the X server shows in the rectangle of the root window.
+QImage screenImage(const QRect& global);
