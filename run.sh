@@ -48,8 +48,10 @@ show_progress() {
     done=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]} left=${BASH_REMATCH[3]}
     ((total > 0)) && percent=$((done * 100 / total)) || percent=100
     ((percent <= 100)) || percent=100
-    ((left >= 0)) || left=0
-    if ((done < total)); then
+    if ((done < total && left <= 0)); then
+      # No estimate yet.
+      printf '\rRendering %3d%%  frame %d of %d                 ' "$percent" "$done" "$total"
+    elif ((done < total)); then
       printf '\rRendering %3d%%  frame %d of %d  about %d s left ' \
         "$percent" "$done" "$total" $(((left + 999) / 1000))
     else
