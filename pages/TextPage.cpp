@@ -55,15 +55,6 @@ TextPage::OverwriteQuestion& overwriteQuestion()
     return question;
 }
 
-// At most the limit in UTF-16 units, never ending inside a surrogate pair.
-QString cutCaption(const QString& text)
-{
-    QString cut = text.left(kMaxCaptionLength);
-    if (!cut.isEmpty() && QChar(cut.back()).isHighSurrogate())
-        cut.chop(1);
-    return cut;
-}
-
 bool sameStyle(const SlideText& a, const SlideText& b)
 {
     return a.font == b.font && a.text_color == b.text_color && a.bg_color == b.bg_color
@@ -117,6 +108,7 @@ void TextPage::Private::build()
     startBackground = swatch(0);
     textEditor = labeled(new CTextEdit, page);
     textEditor->control()->setFixedHeight(116);
+    textEditor->control()->setMaxLength(kMaxCaptionLength);
     static_cast<QBoxLayout*>(textEditor->layout())->setSpacing(9);
     heading = new CWidgetText(StyleKind::Heading14, page);
     replaceText = new CButton(15, page);
@@ -281,7 +273,7 @@ void TextPage::Private::applyEdits()
 void TextPage::Private::onTextChanged(const QString& text)
 {
     if (text.size() > kMaxCaptionLength) {
-        textEditor->control()->setPlainText(cutCaption(text));
+        textEditor->control()->setPlainText(CTextEdit::fitted(text, kMaxCaptionLength));
         return;
     }
     applyEdits();

@@ -48,6 +48,8 @@ private slots:
     void cleanup();
     void captionIsCutAt255_data();
     void captionIsCutAt255();
+    void typingPastTheLimitKeepsTheText_data();
+    void typingPastTheLimitKeepsTheText();
     void spacesOnlyBecomeEmpty();
     void savingOneSlideRestylesNeverSavedSlides();
     void allSlidesSaveAsksFirst();
@@ -120,6 +122,41 @@ void TestTextPage::captionIsCutAt255()
     d()->textEditor->control()->setPlainText(typed);
     QCOMPARE(project->item(1)->text().text, stored);
     QCOMPARE(d()->textEditor->control()->toPlainText(), stored);
+}
+
+void TestTextPage::typingPastTheLimitKeepsTheText_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+
+    const QString digits = QStringLiteral("0123456789").repeated(30);
+    const QString a(250, QLatin1Char('a'));
+    QTest::newRow("300 typed") << QString() << 0 << digits << digits.left(255);
+    QTest::newRow("typed in the middle") << a << 100 << QStringLiteral("bcdefgh")
+                                         << a.left(100) + QStringLiteral("bcdef") + a.mid(100);
+    QTest::newRow("typed at the start") << a << 0 << QStringLiteral("bcdefgh") << QStringLiteral("bcdef") + a;
+}
+
+// Keys past the 255th character do nothing: the caption keeps what was typed before, in order.
+void TestTextPage::typingPastTheLimitKeepsTheText()
+{
+    QFETCH(QString, initial);
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    auto project = makeProject(1);
+    m_page->setProject(project.get());
+    m_page->setItem(project->item(1));
+    CTextEdit* editor = d()->textEditor->control();
+    editor->setPlainText(initial);
+    QTextCursor place = editor->textCursor();
+    place.setPosition(cursor);
+    editor->setTextCursor(place);
+    QTest::keyClicks(editor, typed);
+    QCOMPARE(editor->toPlainText(), stored);
+    QCOMPARE(project->item(1)->text().text, stored);
 }
 
 void TestTextPage::spacesOnlyBecomeEmpty()

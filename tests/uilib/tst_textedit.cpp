@@ -4,6 +4,9 @@
 #include "uilib/style/CStyle.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -26,7 +29,31 @@ int documentHeight(const CTextEdit& edit, const QString& text, int textWidth)
     return qRound(document.size().height());
 }
 
+// How the user puts text into the edit.
+enum class Input { Keys, Enter, Backspace, Paste, Commit };
+
+void enter(CTextEdit* edit, Input input, const QString& text)
+{
+    switch (input) {
+    case Input::Keys: typeText(edit, text); break;
+    case Input::Enter: QTest::keyClick(edit, Qt::Key_Return); break;
+    case Input::Backspace: QTest::keyClick(edit, Qt::Key_Backspace); break;
+    case Input::Paste:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Input::Commit: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(edit, &commit);
+        break;
+    }
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Input)
 
 class TestTextEdit : public QObject
 {
@@ -44,6 +71,8 @@ private slots:
     void setText_data();
     void setText();
     void focusSignals();
+    void maxLengthKeepsTheText_data();
+    void maxLengthKeepsTheText();
     void keyPressPaintsOnce();
 };
 
@@ -233,6 +262,83 @@ void TestTextEdit::setText()
         QCOMPARE(changed.first().first().toString(), text);
     // Blocking is restored.
     QVERIFY(!edit.signalsBlocked());
+}
+
+void TestTextEdit::maxLengthKeepsTheText_data()
+{
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("cursor");
+
+    const QString full = QStringLiteral("0123456789");
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("keys past the end") << 10 << QStringLiteral("01234567") << 8 << 8 << Input::Keys
+                                       << QStringLiteral("abcd") << QStringLiteral("01234567ab") << 10;
+    QTest::newRow("keys in the middle") << 10 << QStringLiteral("01234567") << 2 << 2 << Input::Keys
+                                        << QStringLiteral("abcd") << QStringLiteral("01ab234567") << 4;
+    QTest::newRow("key into full text") << 10 << full << 3 << 3 << Input::Keys << QStringLiteral("a") << full << 3;
+    QTest::newRow("keys over a selection") << 10 << full << 2 << 4 << Input::Keys << QStringLiteral("xyz")
+                                           << QStringLiteral("01xy456789") << 4;
+    QTest::newRow("pair with one unit left") << 10 << full.left(9) << 9 << 9 << Input::Keys << smile << full.left(9)
+                                             << 9;
+    QTest::newRow("pair that fits") << 10 << full.left(8) << 8 << 8 << Input::Keys << smile << full.left(8) + smile
+                                    << 10;
+    QTest::newRow("enter into full text") << 10 << full << 5 << 5 << Input::Enter << QString() << full << 5;
+    QTest::newRow("enter with room") << 10 << full.left(9) << 5 << 5 << Input::Enter << QString()
+                                     << QStringLiteral("01234\n5678") << 6;
+    QTest::newRow("backspace in full text") << 10 << full << 10 << 10 << Input::Backspace << QString()
+                                            << full.left(9) << 9;
+    QTest::newRow("paste cut at the cursor") << 10 << QStringLiteral("01234567") << 4 << 4 << Input::Paste
+                                             << QStringLiteral("abcdef") << QStringLiteral("0123ab4567") << 6;
+    QTest::newRow("paste of a pair across the limit")
+        << 10 << full.left(8) << 8 << 8 << Input::Paste << QStringLiteral("a") + smile + QStringLiteral("b")
+        << full.left(8) + QStringLiteral("a") << 9;
+    QTest::newRow("paste counts a line break once") << 10 << full.left(7) << 7 << 7 << Input::Paste
+                                                    << QStringLiteral("a\r\nbc") << QStringLiteral("0123456a\nb")
+                                                    << 10;
+    QTest::newRow("paste into full text") << 10 << full << 4 << 4 << Input::Paste << QStringLiteral("abc") << full
+                                          << 4;
+    QTest::newRow("paste over a selection") << 10 << full << 0 << 3 << Input::Paste << QStringLiteral("abcdef")
+                                            << QStringLiteral("abc3456789") << 3;
+    QTest::newRow("input method cut") << 10 << full.left(8) << 8 << 8 << Input::Commit << QStringLiteral("abc")
+                                      << QStringLiteral("01234567ab") << 10;
+    QTest::newRow("input method into full text") << 10 << full << 0 << 0 << Input::Commit << QStringLiteral("a")
+                                                 << full << 0;
+    QTest::newRow("no limit") << 0 << full << 10 << 10 << Input::Keys << QStringLiteral("ab")
+                              << full + QStringLiteral("ab") << 12;
+}
+
+// A key that does not fit does nothing and a paste is cut to fit where the cursor is; the text
+// already there never changes.
+void TestTextEdit::maxLengthKeepsTheText()
+{
+    QFETCH(int, maxLength);
+    QFETCH(QString, initial);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(Input, input);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(int, cursor);
+
+    CTextEdit edit(34, nullptr);
+    edit.setMaxLength(maxLength);
+    edit.setPlainText(initial);
+    QTextCursor selection = edit.textCursor();
+    selection.setPosition(anchor);
+    selection.setPosition(position, QTextCursor::KeepAnchor);
+    edit.setTextCursor(selection);
+    QSignalSpy changed(&edit, &CTextEdit::plainTextChanged);
+    enter(&edit, input, text);
+    QCOMPARE(edit.toPlainText(), expected);
+    QCOMPARE(edit.textCursor().position(), cursor);
+    for (const QList<QVariant>& emitted : qAsConst(changed))
+        QVERIFY(emitted.first().toString().size() <= qMax(maxLength, expected.size()));
 }
 
 void TestTextEdit::focusSignals()

@@ -8,15 +8,28 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <memory>
 
+#include <private/qinputcontrol_p.h>
+
 namespace {
 
 // The text sits this far inside the viewport.
 constexpr double DocumentMargin = 4.0;
+
+// The units a key adds to the text, by the plain-text edit's own rules.
+int typedLength(const QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator))
+        return 1;
+    return QInputControl(QInputControl::TextEdit).isAcceptableInput(event) ? event->text().size() : 0;
+}
 
 } // namespace
 
@@ -93,6 +106,58 @@ void CTextEdit::setTextSilently(const QString& text)
     const bool blocked = blockSignals(true);
     setTextIfChanged(text);
     blockSignals(blocked);
+}
+
+QString CTextEdit::fitted(const QString& text, int length)
+{
+    QString cut = text.left(qMax(length, 0));
+    if (cut.size() < text.size() && !cut.isEmpty() && QChar(cut.back()).isHighSurrogate())
+        cut.chop(1);
+    return cut;
+}
+
+int CTextEdit::room() const
+{
+    const QTextCursor cursor = textCursor();
+    // The document counts one paragraph separator more than the plain text has line feeds.
+    const int length = document()->characterCount() - 1;
+    return m_maxLength - length + cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void CTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int typed = m_maxLength > 0 && !isReadOnly() ? typedLength(event) : 0;
+    if (typed > 0 && typed > room()) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (m_maxLength <= 0 || commit.isEmpty())
+        return QPlainTextEdit::inputMethodEvent(event);
+    QInputMethodEvent fitting(event->preeditString(), event->attributes());
+    fitting.setCommitString(fitted(commit, room()), event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&fitting);
+}
+
+void CTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (m_maxLength <= 0 || !source->hasText())
+        return QPlainTextEdit::insertFromMimeData(source);
+    // Counted as the document keeps it: a line break is one character.
+    QString text = source->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString cut = fitted(text, room());
+    // Nothing fits: the selection stays as it is.
+    if (cut.isEmpty())
+        return;
+    QMimeData fitting;
+    fitting.setText(cut);
+    QPlainTextEdit::insertFromMimeData(&fitting);
 }
 
 bool CTextEdit::hasHeightForWidth() const { return m_grow; }

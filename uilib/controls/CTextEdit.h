@@ -36,6 +36,12 @@ public:
     virtual void setTextIfChanged(const QString& text);
     // As setTextIfChanged, with the edit's signals blocked.
     virtual void setTextSilently(const QString& text);
+    // Typing, input methods, pastes and drops never make the text longer than this many UTF-16
+    // units (0: no limit): a key that does not fit does nothing, a paste is cut to fit. Text set
+    // by the program is not cut.
+    void setMaxLength(int length) { m_maxLength = length; }
+    // At most length UTF-16 units of text, never ending inside a surrogate pair.
+    static QString fitted(const QString& text, int length);
     CAnimationWidget* animation() const { return m_animation; }
 
 signals:
@@ -45,11 +51,18 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void layoutScrollBars();
+    // How many units new text may have in place of the selection; below 0 when the text is
+    // already longer than the limit.
+    int room() const;
 
     bool m_grow = false;
+    int m_maxLength = 0;
     CAnimationWidget* m_animation;
     QMetaObject::Connection m_documentSize;
 };

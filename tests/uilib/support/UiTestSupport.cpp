@@ -309,6 +309,15 @@ void WindowPointer::click(QWidget* child)
     QTest::mouseClick(m_window.windowHandle(), Qt::LeftButton, {}, local(m_at));
 }
 
+void typeText(QWidget* widget, const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, units), Qt::NoModifier);
+        i += units - 1;
+    }
+}
+
 bool clickAsUser(CButton* button)
 {
     QSignalSpy clicked(button, &CButton::clicked);

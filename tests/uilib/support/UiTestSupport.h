@@ -128,6 +128,10 @@ QColor logicalPixel(const QImage& image, const QPointF& point);
 // True when every pixel of the image has the same value.
 bool isFlatImage(const QImage& image);
 
+// Types the text into the widget, one key press and release a character, a surrogate pair as one
+// character; for any text, where QTest::keyClicks takes Latin-1 only.
+void typeText(QWidget* widget, const QString& text);
+
 // A shown window that records the keys its children pass on to it.
 class KeyRecordingWindow : public QWidget
 {
