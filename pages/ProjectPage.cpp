@@ -29,7 +29,6 @@
 #include "uilib/controls/CComboBase.h"
 #include "uilib/controls/CLinEdit.h"
 #include "uilib/controls/CPanel.h"
-#include "uilib/style/CAnimationShow2.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
 
@@ -113,7 +112,6 @@ ProjectPage::ProjectPage(HistoryModel* history, const QString& requestFolder, QW
     buildLayout();
     m_captionPage = new TextPage(this);
     m_captionPage->hide();
-    m_captionShow = std::make_unique<CAnimationShow2>(m_captionPage);
     m_composer = new Composer(this);
     connectParts();
     m_slides->rebuild();
@@ -385,7 +383,8 @@ void ProjectPage::editCaption(ProjectItem* item)
     m_preview->audioFiles()->stop();
     m_captionPage->setItem(item);
     placeCaptionPage();
-    m_captionShow->showAnimated();
+    // Its own animation, the one its buttons hide it with.
+    m_captionPage->showAnimated();
     if (!item || !m_project)
         return;
     const int index = m_project->indexOf(item);

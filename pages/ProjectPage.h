@@ -11,7 +11,6 @@
 #include <memory>
 
 class AudioBox;
-class CAnimationShow2;
 class CButton;
 class CPanel;
 class Composer;
@@ -154,5 +153,4 @@ private:
     CButton* m_previewButton = nullptr;
     CButton* m_composeButton = nullptr;
     TextPage* m_captionPage = nullptr;
-    std::unique_ptr<CAnimationShow2> m_captionShow;
 };

@@ -79,6 +79,7 @@ private slots:
     void typedNameIsKeptWithTheProject();
     void defaultNamePathUsesSlash();
     void captionPageDisablesRightColumn();
+    void captionPageLeftStaysHidden();
     void columnsSharedAfterUpdateTexts();
     void forAllTimeSetsEverySlideAndDefault();
     void withoutProjectSettingsReloadSelectors();
@@ -384,6 +385,23 @@ void TestProjectPage::captionPageDisablesRightColumn()
     QTRY_VERIFY(f.page()->captionPage()->isVisible());
     QVERIFY(f.page()->captionPage()->isEditingAllSlides());
     QVERIFY(!f.page()->previewPanel()->isEnabled());
+}
+
+// Opened with its show animation and left with Escape, the caption page hides for good, off the
+// list, and gives the right column back.
+void TestProjectPage::captionPageLeftStaysHidden()
+{
+    PageFixture f;
+    f.page()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.page()));
+    TextPage* captions = f.page()->captionPage();
+    f.page()->editCaption(f.project()->item(1));
+    QTRY_VERIFY(captions->isVisible());
+    QTest::keyClick(captions, Qt::Key_Escape);
+    QTRY_VERIFY(captions->isHidden());
+    QTRY_VERIFY(!captions->visibilityAnimator()->isRunning());
+    QVERIFY(captions->isHidden());
+    QVERIFY(f.page()->composeButton()->isEnabled());
 }
 
 void TestProjectPage::columnsSharedAfterUpdateTexts()
