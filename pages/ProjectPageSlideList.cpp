@@ -264,24 +264,54 @@ void ProjectPage::SlideList::removeSlides(ProjectItem* item)
 
 void ProjectPage::SlideList::moveSelectedDown()
 {
-    const QList<ProjectItem*> slides = selectedSlides(true, true);
-    if (slides.isEmpty())
-        return;
-    for (ProjectItem* slide : slides) {
-        if (m_project->indexOf(slide) < m_project->itemCount() - 1)
-            m_project->moveItemDown(slide);
-    }
-    showMovedSlides(slides);
+    moveSelected(1);
 }
 
 void ProjectPage::SlideList::moveSelectedUp()
 {
-    const QList<ProjectItem*> slides = selectedSlides(false, true);
+    moveSelected(-1);
+}
+
+QList<int> ProjectPage::SlideList::movingRows(int step) const
+{
+    QList<int> moving;
+    if (!m_project || !m_view->selectionModel())
+        return moving;
+    QList<int> rows;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedRows(0)) {
+        const ProjectItem* item = m_project->item(index.row());
+        if (item && !isTitleSlide(item))
+            rows.append(index.row());
+    }
+    // From the edge the rows move to, so that each row knows whether the one it moves to stays.
+    std::sort(rows.begin(), rows.end());
+    if (step > 0)
+        std::reverse(rows.begin(), rows.end());
+    // Nothing passes above the title slide's row.
+    const int first = 1;
+    const int last = m_project->itemCount() - 1;
+    QList<int> staying;
+    for (int row : rows) {
+        const int target = row + step;
+        if (target < first || target > last || staying.contains(target))
+            staying.append(row);
+        else
+            moving.append(row);
+    }
+    return moving;
+}
+
+void ProjectPage::SlideList::moveSelected(int step)
+{
+    const QList<ProjectItem*> slides = selectedSlides(step > 0, true);
     if (slides.isEmpty())
         return;
-    // Nothing passes above the title slide.
-    for (ProjectItem* slide : slides) {
-        if (m_project->indexOf(slide) >= 2)
+    // A block at the edge stays; the others move one place.
+    for (int row : movingRows(step)) {
+        ProjectItem* slide = m_project->item(row);
+        if (step > 0)
+            m_project->moveItemDown(slide);
+        else
             m_project->moveItemUp(slide);
     }
     showMovedSlides(slides);
@@ -432,11 +462,8 @@ void ProjectPage::SlideList::onSelectionChanged(const QItemSelection& selected, 
             widget->setCheckedAndEmit(false);
     }
 
-    bool up = false;
-    bool down = false;
     bool rotate = false;
     bool duplicate = false;
-    const int count = m_project ? m_project->itemCount() : 0;
     const QModelIndexList rows = m_view->selectionModel() ? m_view->selectionModel()->selectedRows(0)
                                                           : QModelIndexList();
     for (const QModelIndex& index : rows) {
@@ -444,11 +471,9 @@ void ProjectPage::SlideList::onSelectionChanged(const QItemSelection& selected, 
         if (!item || isTitleSlide(item))
             continue;
         duplicate = true;
-        up = up || index.row() != 1;
-        down = down || index.row() != count - 1;
         rotate = rotate || dynamic_cast<ProjectItemSimple*>(item) != nullptr;
     }
-    emit selectionStatesChanged(up, down, duplicate, rotate);
+    emit selectionStatesChanged(!movingRows(-1).isEmpty(), !movingRows(1).isEmpty(), duplicate, rotate);
 
     // The first selected slide, as its row shows it checked.
     if (ProjectItem* first = firstSelectedSlide()) {

@@ -75,6 +75,10 @@ private:
     void releaseRowsOutside(int first, int last);
     // The selected slide in the topmost row; null without one.
     ProjectItem* firstSelectedSlide() const;
+    // The selected rows that move one place by step (-1 up, 1 down): a row at the edge, or next to
+    // a selected row that stays, stays too. Ordered from that edge.
+    QList<int> movingRows(int step) const;
+    void moveSelected(int step);
     // Rebinds the rows after a move and selects and shows the moved slides.
     void showMovedSlides(const QList<ProjectItem*>& slides);
     // Reorders the whole list; the selection, and the preview with it, follows its slides.

@@ -65,33 +65,47 @@ void TestSlideOperations::moves_data()
 {
     QTest::addColumn<Rows>("selected");
     QTest::addColumn<Move>("move");
+    QTest::addColumn<bool>("enabled");
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<Rows>("selectedAfter");
 
+    const QStringList unmoved{"T", "1", "2", "3", "4", "5"};
     // Fixture order: T 1 2 3 4 5.
-    QTest::newRow("2 and 4 up") << Rows{2, 4} << Move::Up << QStringList{"T", "2", "1", "4", "3", "5"} << Rows{1, 3};
-    QTest::newRow("1 and 2 up swap") << Rows{1, 2} << Move::Up << QStringList{"T", "2", "1", "3", "4", "5"}
-                                     << Rows{1, 2};
-    QTest::newRow("1 alone up stays") << Rows{1} << Move::Up << QStringList{"T", "1", "2", "3", "4", "5"} << Rows{1};
-    QTest::newRow("title up moves nothing") << Rows{0} << Move::Up << QStringList{"T", "1", "2", "3", "4", "5"}
-                                            << Rows{0};
-    QTest::newRow("last two down swap") << Rows{4, 5} << Move::Down << QStringList{"T", "1", "2", "3", "5", "4"}
-                                        << Rows{4, 5};
-    QTest::newRow("last alone down stays") << Rows{5} << Move::Down << QStringList{"T", "1", "2", "3", "4", "5"}
-                                           << Rows{5};
-    QTest::newRow("1 and 3 down") << Rows{1, 3} << Move::Down << QStringList{"T", "2", "1", "4", "3", "5"}
+    QTest::newRow("2 and 4 up") << Rows{2, 4} << Move::Up << true << QStringList{"T", "2", "1", "4", "3", "5"}
+                                << Rows{1, 3};
+    QTest::newRow("1 and 3 down") << Rows{1, 3} << Move::Down << true << QStringList{"T", "2", "1", "4", "3", "5"}
                                   << Rows{2, 4};
+    QTest::newRow("block in the middle down") << Rows{2, 3} << Move::Down << true
+                                              << QStringList{"T", "1", "4", "2", "3", "5"} << Rows{3, 4};
+    // A block at the edge stays where it is.
+    QTest::newRow("1 alone up") << Rows{1} << Move::Up << false << unmoved << Rows{1};
+    QTest::newRow("1 and 2 up") << Rows{1, 2} << Move::Up << false << unmoved << Rows{1, 2};
+    QTest::newRow("last alone down") << Rows{5} << Move::Down << false << unmoved << Rows{5};
+    QTest::newRow("last two down") << Rows{4, 5} << Move::Down << false << unmoved << Rows{4, 5};
+    QTest::newRow("title and last two down") << Rows{0, 4, 5} << Move::Down << false << unmoved << Rows{4, 5};
+    QTest::newRow("title up") << Rows{0} << Move::Up << false << unmoved << Rows{0};
+    // Past a gap the slides still move and close up to the block.
+    QTest::newRow("1 and 3 up") << Rows{1, 3} << Move::Up << true << QStringList{"T", "1", "3", "2", "4", "5"}
+                                << Rows{1, 2};
+    QTest::newRow("1, 2 and 4 up") << Rows{1, 2, 4} << Move::Up << true
+                                   << QStringList{"T", "1", "2", "4", "3", "5"} << Rows{1, 2, 3};
+    QTest::newRow("3 and 5 down") << Rows{3, 5} << Move::Down << true << QStringList{"T", "1", "2", "4", "3", "5"}
+                                  << Rows{4, 5};
 }
 
 void TestSlideOperations::moves()
 {
     QFETCH(Rows, selected);
     QFETCH(Move, move);
+    QFETCH(bool, enabled);
     QFETCH(QStringList, order);
     QFETCH(Rows, selectedAfter);
 
     PageFixture f;
     f.select(selected);
+    ProjectPage::SelectionActions* actions = f.page()->selectionActions();
+    CButton* button = move == Move::Up ? actions->upButton() : actions->downButton();
+    QCOMPARE(button->isEnabled(), enabled);
     if (move == Move::Up)
         f.page()->slideList()->moveSelectedUp();
     else
