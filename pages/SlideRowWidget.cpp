@@ -163,10 +163,8 @@ void SlideRowWidget::setItem(ProjectItem* item, const QString& numberText)
         m_motion->setVisible(photo != nullptr);
         refreshCaption();
     }
-    if (m_thumbnail->item() != item) {
-        m_thumbnail->setItem(item);
-        m_thumbnail->update();
-    }
+    // Also for the same slide: its picture may have turned.
+    m_thumbnail->setItem(item);
     refreshVisibilityButton();
     invalidateToolTip();
 }
@@ -314,6 +312,7 @@ SlideRowWidget::ThumbnailButton::~ThumbnailButton() = default;
 void SlideRowWidget::ThumbnailButton::setItem(ProjectItem* item)
 {
     m_item = item;
+    update();
 }
 
 void SlideRowWidget::ThumbnailButton::drawButton(CPainterScope& scope)

@@ -95,6 +95,7 @@ public:
     ~ThumbnailButton() override;
 
     ProjectItem* item() const { return m_item; }
+    // Binds the slide and repaints, so that a slide turned since shows turned.
     void setItem(ProjectItem* item);
 
 protected:

@@ -1,5 +1,6 @@
 // Slide rows under TyStyle: a photo with a caption (selected), a missing photo, a colour slide,
-// the title slide shown and hidden; a photo thumbnail at each ratio; a row's file tooltip.
+// the title slide shown and hidden; a photo thumbnail, upright and turned, at each ratio; a row's
+// file tooltip.
 
 #include "Gallery.h"
 
@@ -119,15 +120,18 @@ TY_GALLERY_ENTRY("slide-row-thumbnail")
     QTemporaryDir dir;
     const QString photoPath = writePhoto(dir);
     ProjectItemSimple photo(photoPath, 4000, 3);
+    ProjectItemSimple turned(photoPath, 4000, 3);
+    turned.rotate();
     ProjectItemColor colour(1000, 2);
+    const QList<QPair<QString, ProjectItem*>> items{
+        {QStringLiteral("photo"), &photo}, {QStringLiteral("photo-turned"), &turned}, {QStringLiteral("colour"), &colour}};
     for (double ratio : {1.0, 1.25, 1.5, 2.0}) {
-        for (ProjectItem* item : {static_cast<ProjectItem*>(&photo), static_cast<ProjectItem*>(&colour)}) {
+        for (const auto& item : items) {
             ThumbnailProbe button;
-            button.setItem(item);
+            button.setItem(item.second);
             button.paint(ratio);
             waitForThumbnail(qRound(64 * ratio), photoPath);
-            const QString state = item == &photo ? QStringLiteral("photo") : QStringLiteral("colour");
-            page.add(button.paint(ratio), state, true, ratio);
+            page.add(button.paint(ratio), item.first, true, ratio);
         }
     }
 }

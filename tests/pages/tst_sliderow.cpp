@@ -5,6 +5,7 @@
 #include "model/ProjectItemSimple.h"
 #include "pages/EffectSelectors.h"
 #include "pages/InterfaceText.h"
+#include "pages/SlideRowThumbnailCache.h"
 #include "pages/SlideRowWidget.h"
 #include "pages/TimeSelector.h"
 #include "platform/FileTime.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLocale>
+#include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 
 namespace {
@@ -48,6 +51,27 @@ QString expectedLine(int label, const QString& value)
     return interfaceText(label) + QStringLiteral(": <b>") + value + QStringLiteral("</b>");
 }
 
+// A side x side picture, red on its left half and blue on its right.
+QImage halves(const QString&, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, side / 2, side, Qt::red);
+    return image;
+}
+
+// What the screen shows at a point of the widget, as it was last painted.
+QColor shownPixel(QWidget* widget, const QPoint& point)
+{
+    const QPoint global = widget->mapToGlobal(point);
+    return widget->screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+bool isRed(const QColor& colour)
+{
+    return colour.red() > 150 && colour.blue() < 100;
+}
+
 } // namespace
 
 // One row of the slide list bound to its slide.
@@ -71,6 +95,8 @@ private slots:
     void toolTipsOfOtherKinds();
     void contextMenuOnlyForExistingFile();
     void destroyedSlideDoesNothing();
+    void thumbnailTurnsWithItsSlide_data();
+    void thumbnailTurnsWithItsSlide();
 
 private:
     QString writeJpeg(const QString& name, const QSize& size);
@@ -80,6 +106,7 @@ private:
 void TestSlideRow::cleanup()
 {
     SlideRowWidget::setShowInFolder({});
+    SlideRowWidget::ThumbnailCache::instance()->setLoader({});
 }
 
 QString TestSlideRow::writeJpeg(const QString& name, const QSize& size)
@@ -305,6 +332,47 @@ void TestSlideRow::destroyedSlideDoesNothing()
     QCOMPARE(deletes.count() + previews.count() + texts.count() + durations.count(), 0);
     QVERIFY(!showInFolderItem(&row));
     QVERIFY(!renderWidget(&row, 1.0).isNull());
+}
+
+void TestSlideRow::thumbnailTurnsWithItsSlide_data()
+{
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<QPoint>("redSide");
+    QTest::addColumn<QPoint>("blueSide");
+
+    // Points inside the thumbnail's edges, around the preview icon in its middle.
+    const QPoint left(8, 32);
+    const QPoint top(32, 8);
+    const QPoint right(56, 32);
+    const QPoint bottom(32, 56);
+    QTest::newRow("90") << 1 << top << bottom;
+    QTest::newRow("180") << 2 << right << left;
+    QTest::newRow("270") << 3 << bottom << top;
+    QTest::newRow("back to 0") << 4 << left << right;
+}
+
+// The list rebinds the row after a rotation: the thumbnail shows the turned picture at once,
+// not only once the pointer passes over it.
+void TestSlideRow::thumbnailTurnsWithItsSlide()
+{
+    QFETCH(int, turns);
+    QFETCH(QPoint, redSide);
+    QFETCH(QPoint, blueSide);
+
+    SlideRowWidget::ThumbnailCache::instance()->setLoader(halves);
+    ProjectItemSimple slide(m_dir.filePath(QStringLiteral("turn-%1.jpg").arg(turns)), 3000, TransitionType(0));
+    SlideRowWidget row(&slide, QStringLiteral("1"), false);
+    row.resize(900, 73);
+    row.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    SlideRowWidget::ThumbnailButton* thumbnail = row.thumbnail();
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(shownPixel(thumbnail, QPoint(8, 32))), 10000);
+
+    for (int turn = 0; turn < turns; ++turn)
+        slide.rotate();
+    row.setItem(&slide, QStringLiteral("1"));
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(shownPixel(thumbnail, redSide)), 10000);
+    QVERIFY(!isRed(shownPixel(thumbnail, blueSide)));
 }
 
 TY_UI_TEST_MAIN(TestSlideRow)
