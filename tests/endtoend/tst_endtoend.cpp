@@ -1,9 +1,9 @@
 // ty_slideshow from its start to its end, twice in one new profile, each run played by the
-// scripted user of ty_endtoend_driver: the first adds photos, a transition and music, composes
-// with the real ty_helper (once in vain, where a folder takes the video's place) and reopens
-// the video's project from the history; the second finds
-// the same project and window again. Here: the files they start from, and what each run must
-// leave behind (the video, no helper process, no per-run folder).
+// scripted user of ty_endtoend_driver: the first adds photos, a transition, a caption and music,
+// composes with the real ty_helper (once in vain, where a folder takes the video's place) and
+// reopens the video's project from the history; the second finds the same project and window
+// again. Here: the files they start from, and what each run must leave behind (the video, no
+// helper process, no per-run folder).
 
 #include "support/AppTestSupport.h"
 #include "support/ScratchProfile.h"
@@ -195,6 +195,8 @@ void EndToEndTest::firstRunComposesAndKeepsTheProject()
     QCOMPARE(m_first.value(QStringLiteral("music")).toArray(), QJsonArray{m_music});
     QCOMPARE(m_first.value(QStringLiteral("resolution")).toString(), kSize);
     QCOMPARE(m_first.value(QStringLiteral("fps")).toInt(), kFps);
+    // The first photo's caption holds the first 255 of the 300 characters typed.
+    QCOMPARE(m_first.value(QStringLiteral("captions")).toArray().at(1).toString().size(), 255);
 
     // A video named like a folder in the videos' folder is refused, with the helper's reason.
     const QString creationError = m_first.value(QStringLiteral("creationError")).toString();
@@ -224,8 +226,8 @@ void EndToEndTest::secondRunFindsTheProjectAndWindow()
     QVERIFY(!second.isEmpty());
     QCOMPARE(second.value(QStringLiteral("messages")).toArray(), QJsonArray());
     for (const char* fact :
-         {"page", "slides", "slideRows", "transitions", "music", "projectMusic", "resolution", "fps", "geometry",
-          "history"})
+         {"page", "slides", "slideRows", "transitions", "captions", "music", "projectMusic", "resolution", "fps",
+          "geometry", "history"})
         QVERIFY2(second.value(QLatin1String(fact)) == m_first.value(QLatin1String(fact)), fact);
     verifyLeftNothing(second);
 }

@@ -1,6 +1,6 @@
 // The project page under TyStyle over a small project of photos and colour slides: two rows
-// selected, the caption page open over the list, the insertion marker of a drag, and the two
-// selected slides still selected after a sort.
+// selected, the last two selected, the caption page open over the list (empty and full), the
+// insertion marker of a drag, and the two selected slides still selected after a sort.
 
 #include "Gallery.h"
 
@@ -15,6 +15,7 @@
 #include "pages/SlideRowWidget.h"
 #include "pages/TextPage.h"
 #include "pages/VideoPlayerWidget.h"
+#include "uilib/controls/CTextEdit.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
 
@@ -116,12 +117,25 @@ TY_GALLERY_ENTRY("page-project")
     shot.select({2, 4});
     animations.advance(2000);
     page.add(shot.shot(), QStringLiteral("two-selected"), true);
+    // At the bottom edge: down is off, up is on.
+    const int last = shot.project->itemCount() - 1;
+    shot.select({last - 1, last});
+    animations.advance(2000);
+    page.add(shot.shot(), QStringLiteral("last-two-selected"), true);
 
     shot.page->editCaption(shot.project->item(1));
     animations.advance(2000);
     settleGallery();
     page.add(shot.shot(), QStringLiteral("caption-page"), true);
+    // 300 characters typed: the caption keeps 255.
+    const SlideText caption = shot.project->item(1)->text();
+    typeText(shot.page->captionPage()->findChild<CTextEdit*>(),
+             QStringLiteral("Закат над морем, вечер. ").repeated(13).left(300));
+    animations.advance(2000);
+    settleGallery();
+    page.add(shot.shot(), QStringLiteral("caption-page-full"), true);
     shot.page->captionPage()->hide();
+    shot.project->item(1)->setText(caption);
 
     // A photo dragged in from outside hovers over the lower half of row 2.
     auto* view = shot.page->slidesView();

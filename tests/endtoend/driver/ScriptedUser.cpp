@@ -21,8 +21,11 @@
 #include "pages/ProjectPage.h"
 #include "pages/ProjectPageForAllActions.h"
 #include "pages/ProjectPageOutFileName.h"
+#include "pages/ProjectPageSelectionActions.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
+#include "pages/SlideRowWidget.h"
+#include "pages/TextPage.h"
 #include "pages/VideoFormatSelectors.h"
 #include "pages/VideoPlayerWidget.h"
 #include "slideshow/Application.h"
@@ -33,6 +36,7 @@
 #include "uilib/controls/CDialogMessage.h"
 #include "uilib/controls/CLinEdit.h"
 #include "uilib/controls/CStartScreen.h"
+#include "uilib/controls/CTextEdit.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/controls/CWindowMenu.h"
@@ -67,6 +71,9 @@ constexpr int kTransition = TransitionCrossfade;
 const QString kTakenName = QStringLiteral("trip");
 // Where the user moves the window, from the screen's corner.
 const QPoint kMove(37, 23);
+// The caption the user types, 300 characters; a caption keeps the first 255.
+const QString kLongCaption = QStringLiteral("Лето у моря, 2024. ").repeated(16).left(300);
+constexpr int kMaxCaptionLength = 255;
 
 QJsonArray toJson(const QStringList& texts)
 {
@@ -98,6 +105,23 @@ QStringList historyFiles(const HistoryModel& history)
     for (int row = 0; row < history.rowCount(); ++row)
         files << history.data(history.index(row, 0), Qt::UserRole).value<ProjectFile*>()->file_name;
     return files;
+}
+
+QStringList captions(const ProjectFile& project)
+{
+    QStringList texts;
+    for (const ProjectItem* item : project.items())
+        texts << item->text().text;
+    return texts;
+}
+
+QList<int> selectedRows(const QAbstractItemView* view)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : view->selectionModel()->selectedRows(0))
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QStringList imagesIn(const QString& folder)
@@ -215,12 +239,17 @@ void ScriptedUser::deliverClick(CButton* button)
     // Laid out where it stands now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     sendEnter(button);
-    const QPoint centre = globalCentre(button);
-    const QScreen* screen = button->window()->screen();
-    if (screen && screen->geometry().contains(centre))
-        windowClick(button->window()->windowHandle(), centre);
-    else // the pointer reaches no point beyond the screen: there the button gets the events itself
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    deliverClick(button, button->rect().center());
+}
+
+void ScriptedUser::deliverClick(QWidget* widget, const QPoint& point)
+{
+    const QPoint global = widget->mapToGlobal(point);
+    const QScreen* screen = widget->window()->screen();
+    if (screen && screen->geometry().contains(global))
+        windowClick(widget->window()->windowHandle(), global);
+    else // the pointer reaches no point beyond the screen: there the widget gets the events itself
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point);
 }
 
 bool ScriptedUser::click(CButton* button)
@@ -297,7 +326,8 @@ bool ScriptedUser::playFirstRun(MainWindow* window)
     if (!waitUntil([window, place] { return window->geometry() == place; }, kStepLimitMs, "the window does not move"))
         return false;
 
-    return addPhotoFolder(window) && chooseTransitionForAll(window) && addMusic(window)
+    return addPhotoFolder(window) && chooseTransitionForAll(window) && typeLongCaption(window)
+        && keepLastSlidesAtTheBottom(window) && addMusic(window)
         && composeWhereAFolderStands(window) && compose(window) && openFromHistory(window);
 }
 
@@ -327,6 +357,51 @@ bool ScriptedUser::chooseTransitionForAll(MainWindow* window)
         && expect(std::all_of(chosen.begin(), chosen.end(),
                               [](const QJsonValue& type) { return type.toInt() == kTransition; }),
                   "a slide kept another transition");
+}
+
+bool ScriptedUser::typeLongCaption(MainWindow* window)
+{
+    begin("type a caption past its limit", kStepLimitMs);
+    ProjectPage* page = window->projectPage();
+    const auto* row = qobject_cast<SlideRowWidget*>(
+        page->slidesView()->indexWidget(page->slidesView()->model()->index(1, 0)));
+    TextPage* editorPage = page->captionPage();
+    if (!expect(row, "the first photo has no row") || !click(row->addCaptionButton())
+        || !waitUntil([editorPage] { return editorPage->isVisible(); }, kStepLimitMs,
+                      "the caption editor does not open"))
+        return false;
+    auto* editor = editorPage->findChild<CTextEdit*>();
+    typeText(editor, kLongCaption);
+    // Escape leaves the editor, keeping the caption.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    const QString kept = kLongCaption.left(kMaxCaptionLength);
+    return waitUntil([editorPage] { return !editorPage->isVisible(); }, kStepLimitMs,
+                     "the caption editor stays open")
+        && expect(window->project()->item(1)->text().text == kept,
+                  "the caption is not the first 255 characters typed")
+        && expect(row->captionButton()->text() == kept, "the row shows another caption");
+}
+
+bool ScriptedUser::keepLastSlidesAtTheBottom(MainWindow* window)
+{
+    begin("the last two slides stay at the bottom", kStepLimitMs);
+    ProjectPage* page = window->projectPage();
+    QAbstractItemView* view = page->slidesView();
+    const QStringList order = photoFiles(*window->project());
+    const int last = window->project()->itemCount() - 1;
+    // A click on the next to last row's number, then Shift+Down.
+    const QRect rowRect = view->visualRect(view->model()->index(last - 1, 0));
+    deliverClick(view->viewport(), QPoint(rowRect.left() + 12, rowRect.center().y()));
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    if (!expect(selectedRows(view) == QList<int>({last - 1, last}), "the last two rows are not selected"))
+        return false;
+    CButton* down = page->selectionActions()->downButton();
+    if (!expect(!down->isEnabled(), "the down button is enabled for the last two slides")
+        || !expect(page->selectionActions()->upButton()->isEnabled(), "the up button is disabled"))
+        return false;
+    deliverClick(down);
+    return expect(photoFiles(*window->project()) == order, "the slides moved")
+        && expect(selectedRows(view) == QList<int>({last - 1, last}), "the selection changed");
 }
 
 bool ScriptedUser::addMusic(MainWindow* window)
@@ -444,6 +519,7 @@ void ScriptedUser::noteFacts(MainWindow* window)
     m_report[QStringLiteral("slides")] = toJson(photoFiles(project));
     m_report[QStringLiteral("slideRows")] = page->slidesView()->model()->rowCount();
     m_report[QStringLiteral("transitions")] = transitions(project);
+    m_report[QStringLiteral("captions")] = toJson(captions(project));
     m_report[QStringLiteral("music")] = toJson(trackFiles(page->audioBox()->model()->tracks()));
     m_report[QStringLiteral("projectMusic")] = toJson(trackFiles(project.audio_files));
     m_report[QStringLiteral("resolution")] = page->videoSettingsBox()->resolutionRow()->control()->resolution();

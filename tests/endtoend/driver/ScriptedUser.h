@@ -31,8 +31,8 @@ struct DriverOptions
 };
 
 // A user playing ty_slideshow through its real widgets. The first run adds a folder of photos,
-// gives every slide one transition, adds music, composes, opens the video's project from the
-// history and closes; the second run finds the project again. Every step runs under the
+// gives every slide one transition, types a caption past its limit, tries to move the last two
+// slides down, adds music, composes, opens the video's project from the history and closes; the second run finds the project again. Every step runs under the
 // watchdog; a check that fails ends the run at once with exit status 1.
 class ScriptedUser : public QObject
 {
@@ -59,6 +59,8 @@ private:
     bool startsAsProgramShould();
     bool addPhotoFolder(MainWindow* window);
     bool chooseTransitionForAll(MainWindow* window);
+    bool typeLongCaption(MainWindow* window);
+    bool keepLastSlidesAtTheBottom(MainWindow* window);
     bool addMusic(MainWindow* window);
     bool composeWhereAFolderStands(MainWindow* window);
     bool compose(MainWindow* window);
@@ -72,6 +74,8 @@ private:
     // A user's click: through the window where the pointer reaches the button, else to the
     // button itself.
     void deliverClick(CButton* button);
+    // The same at a point of any widget.
+    void deliverClick(QWidget* widget, const QPoint& point);
     // The same, false (told on standard error) when the button signals no click.
     bool click(CButton* button);
     // Until that page of the main window is in front.
