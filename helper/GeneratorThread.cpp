@@ -205,7 +205,7 @@ bool GeneratorThread::renderVideo()
     FrameRenderer::renderProject(
         m_project, nullptr, size.width(), size.height(), false,
         [this](QImage frame, qint64 timestamp) { return onFrame(std::move(frame), timestamp); },
-        m_project->fps, Qt::SmoothTransformation, true, repeats);
+        m_project->fps, Qt::SmoothTransformation, true, repeats, true);
     m_queue.finishProducing();
     m_queue.waitForConsumer();
 

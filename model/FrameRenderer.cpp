@@ -1,6 +1,7 @@
 #include "model/FrameRenderer.h"
 
 #include "model/MotionType.h"
+#include "model/PicturePrefetcher.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
 #include "model/ProjectItemTransition.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -104,9 +106,11 @@ public:
     ProjectRun(ProjectFile& project, int width, int height, bool captionPreview,
                const FrameSink& sink, int fps, int transformationMode, bool releaseCaches);
 
+    // Prepares each next slide's picture on a worker while a slide is drawn.
+    void prefetch();
     // The slide's transition, caption animation and motion frames; false once the sink
-    // stopped the rendering.
-    bool renderSlide(ProjectItem* slide);
+    // stopped the rendering. `next` is the slide rendered after it, or null.
+    bool renderSlide(ProjectItem* slide, ProjectItem* next);
     // Counts on the frames renderSlide draws from the slide to the last when the sink takes
     // every one; the count so far.
     qint64 countFrames(ProjectItem* slide);
@@ -151,6 +155,8 @@ private:
     int m_motion = MotionNone;         // picked for the current slide
     int m_transition = TransitionNone; // picked for the last transition
     ProjectItem* m_previousSlide = nullptr;
+    // Last: it ends first, while the slides it works on are still there.
+    std::unique_ptr<PicturePrefetcher> m_prefetcher;
 };
 
 bool isHiddenStarter(const ProjectItem* slide)
@@ -192,8 +198,16 @@ ProjectRun::ProjectRun(ProjectFile& project, int width, int height, bool caption
 {
 }
 
-bool ProjectRun::renderSlide(ProjectItem* slide)
+void ProjectRun::prefetch()
 {
+    m_prefetcher = std::make_unique<PicturePrefetcher>(m_width, m_height, m_project.scale_to_fit,
+                                                       m_project.blur_background);
+}
+
+bool ProjectRun::renderSlide(ProjectItem* slide, ProjectItem* next)
+{
+    if (m_prefetcher)
+        m_prefetcher->wait(); // the slide may be in its work
     const int index = m_project.indexOf(slide);
     const bool transition = hasTransition(slide, index);
     const SlideText& text = slide->text();
@@ -204,6 +218,10 @@ bool ProjectRun::renderSlide(ProjectItem* slide)
         + (captionAnimation ? slide->textAnimationDuration() : 0) + transitionTime_ms;
     // Drawn with the motion the slide before used.
     const QImage previous = transition ? previousPicture(index) : QImage();
+    // The slide before is done with; the next one is made ready meanwhile.
+    releaseCaches(slide);
+    if (m_prefetcher && next != slide)
+        m_prefetcher->start(next);
 
     const auto* photo = dynamic_cast<const ProjectItemSimple*>(slide);
     m_motion = photo ? FrameRenderer::pickMotion(photo->motion(), m_motion) : MotionNone;
@@ -224,7 +242,6 @@ bool ProjectRun::renderSlide(ProjectItem* slide)
     if (!m_goOn)
         return false;
     playMotion(slide, endFrame, caption);
-    releaseCaches(slide);
     return m_goOn;
 }
 
@@ -370,7 +387,8 @@ void ProjectRun::releaseCaches(ProjectItem* slide)
     if (!m_releaseCaches)
         return;
     // The slide's own caches stay: the next transition starts from its last frame.
-    if (auto* photo = dynamic_cast<ProjectItemSimple*>(m_previousSlide))
+    auto* photo = dynamic_cast<ProjectItemSimple*>(m_previousSlide);
+    if (photo && m_previousSlide != slide)
         photo->clearCaches();
     m_previousSlide = slide;
 }
@@ -379,7 +397,8 @@ void ProjectRun::releaseCaches(ProjectItem* slide)
 
 bool FrameRenderer::renderProject(ProjectFile* project, ProjectItem* startItem, int width,
                                   int height, bool captionPreview, const FrameSink& sink, int fps,
-                                  int transformationMode, bool releaseCaches, int repeats)
+                                  int transformationMode, bool releaseCaches, int repeats,
+                                  bool prefetch)
 {
     if (!project)
         return false;
@@ -392,12 +411,16 @@ bool FrameRenderer::renderProject(ProjectFile* project, ProjectItem* startItem, 
 
     ProjectRun run(*project, width, height, captionPreview, sink, rate, transformationMode,
                    releaseCaches);
+    if (prefetch && !startItem)
+        run.prefetch();
     // Repeats go on from where the show before ended, so the whole is rounded once.
     const int times = startItem ? 1 : std::max(repeats, 1);
     for (int i = 0; i < times; ++i) {
-        for (ProjectItem* s = slide; s; s = startItem ? nullptr : nextSlide(*project, s)) {
-            if (!run.renderSlide(s))
+        for (ProjectItem* s = slide; s;) {
+            ProjectItem* next = startItem ? nullptr : nextSlide(*project, s);
+            if (!run.renderSlide(s, next))
                 return true;
+            s = next;
         }
     }
     return true;

@@ -16,14 +16,15 @@ namespace FrameRenderer {
 // transformationMode (a Qt::TransformationMode) is the transitions' scaling quality; with
 // releaseCaches a photo slide's picture caches are emptied once no frame needs them. Without
 // a start slide the show is rendered `repeats` times, each repeat from the frame nearest to
-// its start.
+// its start. With prefetch the next slide's picture is prepared on a worker thread while a
+// slide's frames are drawn; the frames are the same, and the worker has ended on return.
 // False, with no frame, when the start slide is not in the project, when the project holds
 // nothing to render, or when the frame rate gives no frame period; true otherwise, also when
 // the sink stopped the rendering.
 bool renderProject(ProjectFile* project, ProjectItem* startItem, int width, int height,
                    bool captionPreview, const FrameSink& sink, int fps = 0,
                    int transformationMode = Qt::FastTransformation, bool releaseCaches = false,
-                   int repeats = 1);
+                   int repeats = 1, bool prefetch = false);
 
 // How many frames renderProject draws for the whole project, repeated as often, when the sink
 // takes every one; 0 when it draws none.

@@ -43,6 +43,10 @@ public:
     // The part of the enlarged picture a motion shows at that progress.
     static QRectF motionCrop(int motion, const QSize& enlarged, double progress);
 
+    // Makes the caches the slide's frames at that size draw from (the enlarged picture and its
+    // blurred fill for a motion, else the still picture), as its first frame would. Runs on
+    // any one thread while no other touches the slide.
+    void preparePicture(int width, int height, bool scaleToFit, bool blurBackground);
     void clearCaches();
     // Why the picture file could not be shown when it was last loaded; empty when it was.
     QString pictureProblem() const { return m_pictureProblem; }
@@ -51,6 +55,8 @@ private:
     QImage turned(const QImage& picture) const;
     QImage stillPicture(int width, int height, bool scaleToFit, bool blurBackground);
     QImage enlargedPicture(int width, int height);
+    // The enlarged picture, made for a width x height frame when the cache holds none.
+    const QImage& enlarged(int width, int height);
     // The picture file loaded upright, its problem kept.
     QImage loadPicture(const ImageLoader::DecodeSize& decodeSize);
     // A loaded picture turned by the angle has no transparent corners.

@@ -124,10 +124,9 @@ QImage ProjectItemSimple::renderMotion(int motion, int width, int height, bool s
         return renderImage(width, height, false, scaleToFit, blurBackground);
     if (!validSize(width, height))
         return QImage();
-    if (m_enlarged.isNull())
-        m_enlarged = enlargedPicture(width, height);
+    const QImage& picture = enlarged(width, height);
 
-    const QSize size = m_enlarged.size().scaled(
+    const QSize size = picture.size().scaled(
         width, height, scaleToFit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     QRectF target(QPointF(0, 0), QSizeF(size));
     target.moveCenter(QPointF(width / 2.0, height / 2.0));
@@ -137,18 +136,18 @@ QImage ProjectItemSimple::renderMotion(int motion, int width, int height, bool s
     QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return canvas;
-    const QRect covered = m_enlarged.hasAlphaChannel() ? QRect() : insideOf(target);
-    paintFill(canvas, covered, scaleToFit && blurBackground ? &blurredFill(m_enlarged, width, height) : nullptr);
+    const QRect covered = picture.hasAlphaChannel() ? QRect() : insideOf(target);
+    paintFill(canvas, covered, scaleToFit && blurBackground ? &blurredFill(picture, width, height) : nullptr);
 
-    const QRectF crop = motionCrop(motion, m_enlarged.size(), progress);
+    const QRectF crop = motionCrop(motion, picture.size(), progress);
     // A window as large as its target moves by fractions of a pixel, not whole pixels.
     if (crop.size() == target.size()) {
-        drawShifted(canvas, centresIn(target), m_enlarged, crop.topLeft() - target.topLeft());
+        drawShifted(canvas, centresIn(target), picture, crop.topLeft() - target.topLeft());
         return canvas;
     }
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, m_enlarged, crop);
+    painter.drawImage(target, picture, crop);
     painter.end();
     return canvas;
 }
@@ -207,6 +206,20 @@ QRectF ProjectItemSimple::motionCrop(int motion, const QSize& enlarged, double p
         break;
     }
     return crop;
+}
+
+void ProjectItemSimple::preparePicture(int width, int height, bool scaleToFit, bool blurBackground)
+{
+    if (!validSize(width, height))
+        return;
+    if (m_motion == MotionNone) {
+        renderImage(width, height, false, scaleToFit, blurBackground);
+        return;
+    }
+    if (scaleToFit && blurBackground)
+        blurredFill(enlarged(width, height), width, height);
+    else
+        enlarged(width, height);
 }
 
 void ProjectItemSimple::clearCaches()
@@ -282,6 +295,13 @@ QImage ProjectItemSimple::enlargedPicture(int width, int height)
     // one with alpha is kept premultiplied, as it is drawn.
     enlarged.convertTo(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     return enlarged;
+}
+
+const QImage& ProjectItemSimple::enlarged(int width, int height)
+{
+    if (m_enlarged.isNull())
+        m_enlarged = enlargedPicture(width, height);
+    return m_enlarged;
 }
 
 QImage ProjectItemSimple::loadPicture(const ImageLoader::DecodeSize& decodeSize)

@@ -80,6 +80,20 @@ bool samePixels(const QImage& a, const QImage& b)
     return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
 }
 
+// Threads of this process, from the kernel's own list, but those of Qt's global pool, which
+// Qt's image scaling starts and lets linger.
+int threadCount()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    int count = 0;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() != "Thread (pooled)")
+            ++count;
+    }
+    return count;
+}
+
 bool closeColor(QRgb a, QRgb b, int tolerance)
 {
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
@@ -128,6 +142,8 @@ private slots:
     void unseededRunsAgree();
     void releaseCaches_data();
     void releaseCaches();
+    void prefetchDrawsTheSameFrames_data();
+    void prefetchDrawsTheSameFrames();
 
 private:
     QString photo(const QString& name);
@@ -843,6 +859,65 @@ void TestFrameRenderer::releaseCaches()
         const QImage probe = slides[i]->renderMotion(MotionPanLeft, kWidth, kHeight, false, false, 0);
         QCOMPARE(probe.pixel(50, 25) != qRgb(0, 0, 0), cached[i]);
     }
+}
+
+void TestFrameRenderer::prefetchDrawsTheSameFrames_data()
+{
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<bool>("blur");
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<int>("refuseFrom"); // -1: every frame taken
+
+    QTest::newRow("fitted on blur") << true << true << 1 << -1;
+    QTest::newRow("fitted on black") << true << false << 1 << -1;
+    QTest::newRow("covering") << false << false << 1 << -1;
+    QTest::newRow("repeated") << true << true << 2 << -1;
+    // Stopped while the next slide is in the worker's hands.
+    QTest::newRow("stopped in the first slide") << true << true << 1 << 3;
+    QTest::newRow("stopped in a transition") << true << true << 1 << 13;
+}
+
+void TestFrameRenderer::prefetchDrawsTheSameFrames()
+{
+    QFETCH(bool, fit);
+    QFETCH(bool, blur);
+    QFETCH(int, repeats);
+    QFETCH(int, refuseFrom);
+    const auto show = project(1000, false);
+    show->transition_time_ms = 300;
+    show->scale_to_fit = fit;
+    show->blur_background = blur;
+    const QString wide = photo("prefetch-wide.png");
+    const QString tall = m_dir.filePath(QStringLiteral("prefetch-tall.png"));
+    QVERIFY(PhotoFixtures::writeFile(tall, PhotoFixtures::encode(PhotoFixtures::gradient(40, 90), "png")));
+    // Still and moving photos, one that cannot be read, a colour slide and captions between.
+    addPhoto(*show, wide, 500, TransitionRandom, MotionRandom);
+    setCaption(addPhoto(*show, tall, 500, TransitionRandom, MotionNone), QStringLiteral("still"), 27);
+    addPhoto(*show, m_dir.filePath(QStringLiteral("missing.png")), 400, TransitionRandom, MotionZoomInCenter);
+    addColor(*show, 300, TransitionRandom);
+    setCaption(addPhoto(*show, tall, 500, TransitionRandom, MotionRandom), QStringLiteral("moving"), 22);
+    addPhoto(*show, wide, 400, TransitionNone, MotionPanDown);
+
+    const int threads = threadCount();
+    Recorder drawn[2];
+    for (const bool prefetch : {false, true}) {
+        Recorder& recorder = drawn[prefetch];
+        recorder.refuseFrom = refuseFrom;
+        for (int i = 0; i < show->itemCount(); ++i) {
+            if (auto* slide = dynamic_cast<ProjectItemSimple*>(show->item(i)))
+                slide->clearCaches();
+        }
+        std::srand(1);
+        QVERIFY(renderProject(show.get(), nullptr, kWidth, kHeight, false, recorder.sink(), 10,
+                              Qt::SmoothTransformation, true, repeats, prefetch));
+        // The worker has ended with the render.
+        QCOMPARE(threadCount(), threads);
+    }
+    QCOMPARE(drawn[1].frames.size(), drawn[0].frames.size());
+    QVERIFY(drawn[1].frames.size() > (refuseFrom < 0 ? 40 : refuseFrom));
+    for (int i = 0; i < drawn[0].frames.size(); ++i)
+        QVERIFY2(samePixels(drawn[1].frames[i], drawn[0].frames[i]), qPrintable(QString::number(i)));
+    QCOMPARE(drawn[1].times, drawn[0].times);
 }
 
 QTEST_MAIN(TestFrameRenderer)
