@@ -1,6 +1,7 @@
 #include "helper/VideoEncoder.h"
 
 #include "av/AvError.h"
+#include "helper/YuvConversion.h"
 
 #include <QImage>
 #include <QMutexLocker>
@@ -382,6 +383,16 @@ bool VideoEncoder::prepareScaler(const QSize& size, int format)
 
 bool VideoEncoder::scale(const QImage& image)
 {
+    // Frames of the encoder's own size need only their colours converted.
+    static_assert(kPictureFormat == AV_PIX_FMT_YUV420P, "the fast conversion writes YUV 4:2:0");
+    const AVCodecContext* c = m_codecContext.get();
+    if (image.size() == QSize(c->width, c->height) && YuvConversion::takes(image)) {
+        const YuvConversion::Planes planes{{m_picture->data[0], m_picture->data[1], m_picture->data[2]},
+                                           {m_picture->linesize[0], m_picture->linesize[1], m_picture->linesize[2]}};
+        YuvConversion::convert(image, planes, c->colorspace == AVCOL_SPC_BT709,
+                               c->color_range == AVCOL_RANGE_JPEG);
+        return true;
+    }
     // The frame lends its pixels to the scaler; only an odd width needs a copy.
     const bool copy = image.width() % 2 && image.depth() >= 16;
     AVFrame* source = m_source.get();
