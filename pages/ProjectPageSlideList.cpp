@@ -290,11 +290,12 @@ QList<int> ProjectPage::SlideList::movingRows(int step) const
     // Nothing passes above the title slide's row.
     const int first = 1;
     const int last = m_project->itemCount() - 1;
-    QList<int> staying;
+    // Only the row taken just before can stand where a row moves to.
+    int staying = -1;
     for (int row : rows) {
         const int target = row + step;
-        if (target < first || target > last || staying.contains(target))
-            staying.append(row);
+        if (target < first || target > last || target == staying)
+            staying = row;
         else
             moving.append(row);
     }
