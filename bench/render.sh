@@ -6,8 +6,10 @@
 # set does the same with 20 large pictures of 2560x1600 to 5120x2880, landscape and portrait,
 # a third of them PNG, and a caption with its animation on every third slide. For each:
 # frames, wall time, frames per second, CPU time and peak memory of the render; the same for
-# the encode-only floor: the same frames, decoded from the render into raw YUV 4:2:0, encoded
-# by the ffmpeg program with libx264 and the encoder's H.264 options; the CPU time of the
+# the encode-only floor: the same frames, rendered once beforehand into an AVI file (MJPEG at
+# quantiser 4, nearly as drawn) and decoded from it into raw YUV 4:2:0, encoded by the ffmpeg
+# program with libx264 and the encoder's H.264 options (TY_FLOOR=h264 decodes them from the
+# timed render's own H.264 file instead, as this script did before); the CPU time of the
 # decoder that feeds the floor, apart from it; and the ratio of the two wall times. Render and
 # floor take turns, three rounds each; the figures are medians, the ratio the median of the
 # rounds' own ratios. The load average is printed before each size and at the end.
@@ -152,12 +154,19 @@ measure() {
   rm -rf "$dir"
   mkdir -p "$dir"
   write_project "$set" "$size" "$count" "$dir/render.mp4" "$dir/project.json"
+  local source="$dir/render.mp4"
+  if [ "${TY_FLOOR:-mjpeg}" = mjpeg ]; then
+    source="$dir/source.avi"
+    write_project "$set" "$size" "$count" "$source" "$dir/source.json"
+    sed -i 's/"format": "mp4"/"format": "avi"/' "$dir/source.json"
+    "$helper" --request "$dir/source.json" --cache "$dir/cache" >/dev/null 2>&1
+  fi
 
   echo "load average before $set ${size}: $(load_average)"
 
   # The render's own frames as the floor's raw source: same count, same content. The
   # encoder's bit rate tolerance of 0 does not reach libx264, so it is not given here.
-  local rawSource=(${others[@]+"${others[@]}"} ffmpeg -v error -threads 2 -i "$dir/render.mp4" -f rawvideo -pix_fmt yuv420p -)
+  local rawSource=(${others[@]+"${others[@]}"} ffmpeg -v error -threads 2 -i "$source" -f rawvideo -pix_fmt yuv420p -)
   local floor=(${pin[@]+"${pin[@]}"} ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s "$size" -r "$fps" -i -
     -c:v libx264 -threads 3 -b:v "$(bit_rate "$height")" -qmin 30 -qmax 40 -me_range 16 -qcomp 0.6
     "$dir/floor.mp4")
@@ -191,14 +200,21 @@ measure() {
       printf "  decoder feeding the floor:                 CPU %7.1f s\n", decoderCpu
       printf "  ratio render / floor: %.2f (rounds: %s)\n", ratio, each
       printf "  CPU render / floor: %.2f\n", renderCpu / floorCpu }'
-  rm -rf "$dir/cache" "$dir/floor.mp4"
+  rm -rf "$dir/cache" "$dir/floor.mp4" "$dir/source.avi"
 }
 
 make_photos
 make_large_pictures
 export QT_QPA_PLATFORM=offscreen
-echo "The floor encodes the render's frames decoded from its H.264 file: smoother than the"
-echo "renderer's own, they are a little cheaper to encode, so the floor is a little optimistic."
+if [ "${TY_FLOOR:-mjpeg}" = mjpeg ]; then
+  echo "The floor encodes the renderer's frames decoded from an MJPEG file at quantiser 4: a"
+  echo "little smoother than drawn, they are a little cheaper to encode, so the floor is a little"
+  echo "optimistic (frames decoded from the H.264 render, TY_FLOOR=h264, lose their grain and"
+  echo "took a quarter less x264 time on the large set at 720p)."
+else
+  echo "The floor encodes the render's frames decoded from its H.264 file: without the grain the"
+  echo "encoder took out, they are cheaper to encode, so the floor is optimistic."
+fi
 echo "The decoder runs beside the floor's encoder; its CPU time is given apart, not in the floor's."
 [ -n "${TY_PIN:-}" ] && echo "Render and floor run on processors $TY_PIN only; the decoder runs on the others."
 sets=() sizes=()
