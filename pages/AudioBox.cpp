@@ -286,7 +286,8 @@ void AudioBox::setUpList()
 void AudioBox::setUpFooter()
 {
     const int radius = cornerRadius();
-    m_footer->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    // Narrower than its hint on a small screen, where its captions elide.
+    m_footer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_footer->setRadius({0, 0, radius, radius});
     m_footer->setMargins(QMargins(1, 0, 1, 1));
 
@@ -315,6 +316,9 @@ void AudioBox::setUpFooter()
 
     m_offsetSelector->setSecPresets({-10, -7, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 7, 10});
     m_fadeSelector->setSecPresets({0, 1, 2, 3, 4, 5});
+    // On a narrow screen the captions give way before the selectors.
+    m_offsetLabel->setElideMode(Qt::ElideRight);
+    m_fadeLabel->setElideMode(Qt::ElideRight);
     for (TimeSelector* selector : {m_offsetSelector, m_fadeSelector}) {
         selector->setPopupEdge(Qt::TopEdge);
         selector->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);

@@ -41,6 +41,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -173,6 +174,27 @@ void ProjectPage::buildLayout()
     page->addLayout(m_selectionActions);
     page->addItem(new ElasticSpacer(0, 16, Qt::Horizontal));
     page->addLayout(right, 6);
+}
+
+QSize ProjectPage::sizeHint() const
+{
+    const QSize hint = CWidgetBase::sizeHint();
+    auto* page = static_cast<QBoxLayout*>(layout());
+    const QMargins margins = page->contentsMargins();
+    int fixed = margins.left() + margins.right();
+    int stretches = 0;
+    int perStretch = 0;
+    for (int i = 0; i < page->count(); ++i) {
+        const int width = page->itemAt(i)->sizeHint().width();
+        const int stretch = page->stretch(i);
+        if (stretch == 0) {
+            fixed += width;
+            continue;
+        }
+        stretches += stretch;
+        perStretch = std::max(perStretch, (width + stretch - 1) / stretch);
+    }
+    return QSize(std::max(hint.width(), fixed + stretches * perStretch), hint.height());
 }
 
 void ProjectPage::connectParts()

@@ -57,6 +57,8 @@ public:
     ~ProjectPage() override;
 
     bool hasHeightForWidth() const override { return false; }
+    // Wide enough that the two columns, sharing the width by their stretch, reach their hints.
+    QSize sizeHint() const override;
 
     void setProject(ProjectFile* project, bool isNew);
     ProjectFile* project() const;

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kThumbnailSpace = 64;
+constexpr int kTransitionColumn = 2;
+constexpr int kMotionColumn = 3;
 // The palette's colour of panel borders.
 
 int horizontal(const QMargins& margins)
@@ -90,9 +92,27 @@ AbstractRow::ColumnWidths ProjectPage::SlidesHeader::measureColumns() const
     const int contents[ColumnCount] = {number, time, transition, motion, text};
     ColumnWidths widths;
     for (int column = 0; column < ColumnCount; ++column) {
-        const int width = horizontal(cell(column)->layout()->contentsMargins()) + contents[column];
-        // The caption column takes what is left of the row.
-        widths.append({width, column == ColumnCount - 1 ? QWIDGETSIZE_MAX : width});
+        const int margins = horizontal(cell(column)->layout()->contentsMargins());
+        const int width = margins + contents[column];
+        if (column == ColumnCount - 1) {
+            // The caption column takes what is left of the row.
+            widths.append({width, QWIDGETSIZE_MAX});
+        } else if (column == kTransitionColumn || column == kMotionColumn) {
+            // The effect names give way on a narrow screen down to their caption; cut, they elide.
+            widths.append({std::min(width, margins + captionHint(column)), width});
+        } else {
+            widths.append({width, width});
+        }
     }
     return widths;
+}
+
+QSize ProjectPage::SlidesHeader::sizeHint() const
+{
+    // As wide as every column shows its texts whole.
+    int whole = horizontal(layout()->contentsMargins());
+    for (const auto& width : columnWidths())
+        whole += width.second == QWIDGETSIZE_MAX ? width.first : width.second;
+    const QSize hint = CPanel::sizeHint();
+    return QSize(std::max(hint.width(), whole), hint.height());
 }

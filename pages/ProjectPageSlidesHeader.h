@@ -16,6 +16,7 @@ public:
 
     void updateTexts();
     void applyStyle() override;
+    QSize sizeHint() const override;
 
     // The caption of a column, 0 to 4.
     CWidgetText* captionLabel(int column) const;

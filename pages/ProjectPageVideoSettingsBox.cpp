@@ -34,7 +34,8 @@ ProjectPage::VideoSettingsBox::VideoSettingsBox(ProjectPage* page)
     , CDrawable(-1)
     , m_page(page)
 {
-    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Maximum);
+    // Narrower than its hint on a small screen, where its captions elide.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(32);

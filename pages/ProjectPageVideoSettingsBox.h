@@ -80,6 +80,8 @@ public:
     {
         setContentsMargins(0, 0, 0, 0);
         setSpacing(6);
+        // On a narrow screen the caption gives way before the control.
+        m_label->setElideMode(Qt::ElideRight);
         addWidget(m_icon);
         addWidget(m_label);
         addStretch();

@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -95,6 +96,17 @@ MainWindow::~MainWindow()
     if (m_projectPage)
         m_projectPage->setProject(nullptr, false);
     delete m_project;
+}
+
+void MainWindow::defaultPlacement()
+{
+    // As wide as the pages show their texts whole, as high as they need, within the screen.
+    if (!testAttribute(Qt::WA_Resized)) {
+        const QScreen* screen = this->screen();
+        const QSize area = screen ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(QSize(sizeHint().width(), minimumHeight()).boundedTo(area).expandedTo(minimumSize()));
+    }
+    CWindow::defaultPlacement();
 }
 
 Ui* MainWindow::ui()

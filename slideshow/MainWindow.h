@@ -58,6 +58,8 @@ public:
     SettingsBox* settingsBox() const { return m_settingsBox; }
     COverlay* overlay() const { return m_overlay; }
 
+    void defaultPlacement() override;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -93,6 +93,20 @@ bool hasStream(const QJsonArray& streams, const QString& type, const QSize& size
     return false;
 }
 
+// The rectangle of the first run as the next run places it: where it is larger than the screen
+// along an axis, it starts at the screen's edge, so that its title bar and buttons can be reached.
+QJsonArray placedAgain(const QJsonObject& first)
+{
+    const QJsonArray geometry = first.value(QStringLiteral("geometry")).toArray();
+    const QJsonArray screen = first.value(QStringLiteral("screen")).toArray();
+    QJsonArray placed = geometry;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (geometry.at(axis + 2).toInt() > screen.at(axis + 2).toInt())
+            placed[axis] = screen.at(axis);
+    }
+    return placed;
+}
+
 } // namespace
 
 class EndToEndTest : public QObject
@@ -227,8 +241,9 @@ void EndToEndTest::secondRunFindsTheProjectAndWindow()
     QCOMPARE(second.value(QStringLiteral("messages")).toArray(), QJsonArray());
     for (const char* fact :
          {"page", "slides", "slideRows", "transitions", "captions", "music", "projectMusic", "resolution", "fps",
-          "geometry", "history"})
+          "history"})
         QVERIFY2(second.value(QLatin1String(fact)) == m_first.value(QLatin1String(fact)), fact);
+    QCOMPARE(second.value(QStringLiteral("geometry")).toArray(), placedAgain(m_first));
     verifyLeftNothing(second);
 }
 

@@ -4,6 +4,7 @@
 #include "uilib/style/CStyle.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPointer>
 
@@ -29,6 +30,16 @@ QString baseStyleName()
 }
 
 } // namespace
+
+AudioTrack galleryTrack(const QTemporaryDir& dir, const QString& name, qint64 ms)
+{
+    AudioTrack track;
+    track.fileName = dir.filePath(name + QStringLiteral(".mp3"));
+    track.wavFileName = dir.filePath(name + QStringLiteral(".wav"));
+    track.duration_ms = ms;
+    QFile(track.wavFileName).open(QIODevice::WriteOnly);
+    return track;
+}
 
 void settleGallery()
 {

@@ -14,6 +14,8 @@
 
 #include "support/UiTestSupport.h"
 
+#include "model/AudioTrack.h"
+
 #include <QImage>
 #include <QList>
 #include <QWidget>
@@ -48,6 +50,8 @@ bool showExposed(QWidget* window);
 // The windows drawn where they stand on the screen, the first below the others, on gray; the
 // first window on `background` where it has none of its own (a page shown without its window).
 QImage compositeWindows(const QList<QWidget*>& windows, const QColor& background = Qt::transparent);
+// A music track named so in the folder, its WAV made there so the track list keeps it.
+AudioTrack galleryTrack(const QTemporaryDir& dir, const QString& name, qint64 ms);
 // Makes the application's TyStyle (dark) or its light Style current, registering both once.
 void useAppStyle(bool dark);
 

@@ -30,17 +30,6 @@ std::unique_ptr<ProjectFile> boxProject()
     return project;
 }
 
-// A track whose WAV exists, so the panel keeps it.
-AudioTrack galleryTrack(const QTemporaryDir& dir, const QString& name, qint64 ms)
-{
-    AudioTrack track;
-    track.fileName = dir.filePath(name + QStringLiteral(".mp3"));
-    track.wavFileName = dir.filePath(name + QStringLiteral(".wav"));
-    track.duration_ms = ms;
-    QFile(track.wavFileName).open(QIODevice::WriteOnly);
-    return track;
-}
-
 // The box under its preview panel, as on the project page.
 struct BoxSheet
 {

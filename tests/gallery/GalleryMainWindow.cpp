@@ -5,6 +5,8 @@
 #include "Gallery.h"
 
 #include "app/SettingsProvider.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectItemSimple.h"
 #include "pages/ProgressBox.h"
 #include "pages/ProjectPage.h"
 #include "pages/SettingsBox.h"
@@ -89,13 +91,17 @@ QString writePhoto(const QTemporaryDir& dir, int index)
     return path;
 }
 
-// The project page over four photos, their thumbnails loaded.
-void addPhotos(MainWindow* window, const QTemporaryDir& dir)
+QStringList writePhotos(const QTemporaryDir& dir)
 {
     QStringList photos;
     for (int i = 0; i < 4; ++i)
         photos.append(writePhoto(dir, i));
-    window->projectPage()->addImageFiles(photos, 1);
+    return photos;
+}
+
+// The project page shown, the photos' thumbnails loaded.
+void showProjectPage(MainWindow* window, const QStringList& photos)
+{
     window->pages()->setCurrentIndex(MainWindow::ProjectPageIndex);
     compositeWindows({window});
     QDeadlineTimer deadline(10000);
@@ -103,6 +109,30 @@ void addPhotos(MainWindow* window, const QTemporaryDir& dir)
         while (SlideRowWidget::ThumbnailCache::instance()->isPending(64, photo) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+}
+
+// The project page over four photos.
+void addPhotos(MainWindow* window, const QTemporaryDir& dir)
+{
+    const QStringList photos = writePhotos(dir);
+    window->projectPage()->addImageFiles(photos, 1);
+    showProjectPage(window, photos);
+}
+
+// A project of four photos and three music tracks.
+std::unique_ptr<ProjectFile> photoAndMusicProject(const QTemporaryDir& dir)
+{
+    auto project = std::make_unique<ProjectFile>(3000);
+    QList<ProjectItem*> items;
+    for (const QString& photo : writePhotos(dir))
+        items.append(new ProjectItemSimple(photo, 3000, 2));
+    project->insertItems(items, -1);
+    project->audio_files = {galleryTrack(dir, QStringLiteral("Morning walk"), 185000),
+                            galleryTrack(dir, QStringLiteral("A very long name of a song recorded live at the "
+                                                             "summer festival by the lake"),
+                                         3725000),
+                            galleryTrack(dir, QStringLiteral("Finale"), 59500)};
+    return project;
 }
 
 } // namespace
@@ -160,6 +190,34 @@ TY_GALLERY_ENTRY("mainwindow-pages")
     page.add(screenPicture(window.get()), QStringLiteral("composing"));
     box->stop();
     clock.advance(2000);
+}
+
+// The project page of photos and music on a laptop's screens and a large one, the window as
+// large as the screen, at device pixel ratios 1 and 1.5.
+TY_GALLERY_ENTRY("mainwindow-screens")
+{
+    useAppStyle(true);
+    ProgramSettings settings;
+    ManualAnimationClock clock;
+    QTemporaryDir dir;
+    const std::unique_ptr<ProjectFile> project = photoAndMusicProject(dir);
+    auto window = std::make_unique<MainWindow>();
+    window->projectPage()->setProject(project.get(), false);
+    QStringList photos;
+    for (ProjectItem* item : project->items()) {
+        if (auto* photo = dynamic_cast<ProjectItemSimple*>(item))
+            photos.append(photo->fileName());
+    }
+    for (const QSize& screen : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
+        window->setGeometry(QRect(QPoint(0, 0), screen));
+        showExposed(window.get());
+        showProjectPage(window.get(), photos);
+        clock.advance(2000);
+        settleGallery();
+        const QString state = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        for (double ratio : {1.0, 1.5})
+            page.add(renderWidget(window.get(), ratio), state, true, ratio);
+    }
 }
 
 TY_GALLERY_ENTRY("mainwindow-titlebar")

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -523,6 +524,8 @@ void TestMainWindow::overlayPressHidesSettingsOnly()
     ManualAnimationClock clock;
     WindowFixture f;
     MainWindow* window = f.window();
+    // Wide enough that the history button lies beside the settings page, under the overlay.
+    window->resize(1600, 800);
     window->settingsBox()->show();
     clock.advance(kPastAnimationMs);
     QVERIFY(window->overlay()->isVisible());
@@ -601,8 +604,10 @@ void TestMainWindow::closeSavesGeometryThenProject()
         QVERIFY(testSettings()->contains(QStringLiteral("MainWindow_Geometry")));
         QCOMPARE(QDir(AppPaths::latestDir()).entryList(QDir::Files), QStringList{hash + QStringLiteral(".json")});
     }
+    // Saved larger than the test's screen, it comes back within the screen.
+    QVERIFY(!QGuiApplication::primaryScreen()->availableGeometry().contains(geometry));
     MainWindow next;
-    QCOMPARE(next.geometry(), geometry);
+    QCOMPARE(next.geometry(), QGuiApplication::primaryScreen()->availableGeometry());
     emit CSystemTools::instance()->mainWindowShowedFirstTimeInCurrentSession();
     QCOMPARE(next.pages()->currentIndex(), int(MainWindow::ProjectPageIndex));
     QCOMPARE(next.project()->itemCount(), 2);

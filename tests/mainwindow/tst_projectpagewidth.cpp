@@ -1,45 +1,142 @@
 #include "support/MainWindowFixture.h"
 
 #include "model/ProjectFile.h"
+#include "pages/AudioBox.h"
+#include "pages/EffectNames.h"
 #include "pages/ProjectPage.h"
 #include "pages/ProjectPageSelectionActions.h"
 #include "pages/ProjectPageSlidesHeader.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
+#include "pages/VideoPlayerWidget.h"
+#include "uilib/controls/CWidgetText.h"
 
 #include <QLayout>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// How wide the main window must be with a project on its page: as wide as the slide list's
-// columns, the selection bar and the video settings ask, and no wider.
+#include <algorithm>
+
+// How wide the main window must be with a project of photos and music on its page: the slide
+// list's transition and motion columns give way down to their captions and the right column to
+// the preview's width, so that the window fits a 1280 x 720 screen; it prefers the width at which
+// every column shows its texts whole.
 class TestProjectPageWidth : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void widthComesFromColumnsAndSettings();
+    void init();
+    void cleanup();
+    void minimumFitsSmallScreen();
+    void effectColumnsGiveWayToTheirCaptions_data();
+    void effectColumnsGiveWayToTheirCaptions();
+    void prefersWholeColumns();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ProjectFile> m_project;
+    std::unique_ptr<WindowFixture> m_fixture;
 };
 
-void TestProjectPageWidth::widthComesFromColumnsAndSettings()
+namespace {
+
+int horizontal(const QMargins& margins)
 {
-    QTemporaryDir dir;
-    WindowFixture f;
-    // A photo added through the file dialog brings the project page.
-    const QStringList photos = {writeImage(dir.filePath(QStringLiteral("a.png")))};
-    {
-        DialogFiles answer(photos);
-        f.window()->addPhotos();
-    }
-    ProjectPage* page = f.window()->projectPage();
-    QTRY_VERIFY(page->isVisible());
+    return margins.left() + margins.right();
+}
+
+int widest(const QFontMetrics& metrics, const QStringList& texts)
+{
+    int width = 0;
+    for (const QString& text : texts)
+        width = std::max(width, metrics.horizontalAdvance(text));
+    return width;
+}
+
+} // namespace
+
+void TestProjectPageWidth::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_project = photoAndMusicProject(m_dir->path());
+    m_fixture = std::make_unique<WindowFixture>();
+    showOnProjectPage(m_fixture->window(), m_project.get());
+}
+
+void TestProjectPageWidth::cleanup()
+{
+    m_fixture.reset();
+    m_project.reset();
+    m_dir.reset();
+}
+
+void TestProjectPageWidth::minimumFitsSmallScreen()
+{
+    MainWindow* window = m_fixture->window();
+    ProjectPage* page = window->projectPage();
     int columns = 0;
     for (const auto& width : page->slidesHeader()->columnWidths())
         columns += width.first;
+    const int right = std::max({page->previewPanel()->minimumWidth(), page->videoSettingsBox()->minimumSizeHint().width(),
+                                page->audioBox()->minimumSizeHint().width()});
     const QMargins margins = page->layout()->contentsMargins();
-    const int expected = margins.left() + columns + page->selectionActions()->minimumSize().width()
-                         + page->videoSettingsBox()->minimumSizeHint().width() + margins.right();
+    const int expected = horizontal(margins) + columns + page->selectionActions()->minimumSize().width() + right;
     QCOMPARE(page->minimumSizeHint().width(), expected);
-    QCOMPARE(f.window()->minimumSizeHint().width(), expected);
+    // The preview keeps the width of its frames; the settings and the music give way to it.
+    QCOMPARE(right, page->previewPanel()->minimumWidth());
+    const QSize minimum = window->minimumSizeHint();
+    QVERIFY2(minimum.width() <= 1280 && minimum.height() <= 720,
+             qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
+}
+
+void TestProjectPageWidth::effectColumnsGiveWayToTheirCaptions_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("transition") << 2 << QStringLiteral("Переход") << transitionNames();
+    QTest::newRow("motion") << 3 << QStringLiteral("Движение") << motionNames();
+}
+
+void TestProjectPageWidth::effectColumnsGiveWayToTheirCaptions()
+{
+    QFETCH(int, column);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, names);
+    ProjectPage::SlidesHeader* header = m_fixture->window()->projectPage()->slidesHeader();
+    CWidgetText* label = header->captionLabel(column);
+    QCOMPARE(label->text(), caption);
+    const QFontMetrics metrics(label->font());
+    const int margins = horizontal(header->cell(column)->layout()->contentsMargins()) + horizontal(label->contentsMargins());
+    const auto width = header->columnWidths().at(column);
+    QCOMPARE(width.first, margins + metrics.horizontalAdvance(caption));
+    QCOMPARE(width.second, margins + widest(metrics, names));
+    // At the window's minimum the caption still shows whole.
+    MainWindow* window = m_fixture->window();
+    window->resize(window->minimumSize());
+    QTRY_COMPARE(window->size(), window->minimumSize());
+    QVERIFY(label->width() >= metrics.horizontalAdvance(caption));
+}
+
+void TestProjectPageWidth::prefersWholeColumns()
+{
+    ProjectPage* page = m_fixture->window()->projectPage();
+    ProjectPage::SlidesHeader* header = page->slidesHeader();
+    int whole = 0;
+    for (const auto& width : header->columnWidths())
+        whole += width.second == QWIDGETSIZE_MAX ? width.first : width.second;
+    QCOMPARE(header->sizeHint().width(), whole);
+    // Laid out at its preferred width, the page shows every effect name and caption whole.
+    MainWindow* window = m_fixture->window();
+    window->resize(window->sizeHint().width(), window->minimumHeight());
+    QTRY_COMPARE(header->width(), std::max(whole, header->width()));
+    for (int column = 0; column < AbstractRow::ColumnCount; ++column)
+        QVERIFY2(header->cell(column)->width() >= header->columnWidths().at(column).first, qPrintable(QString::number(column)));
+    QCOMPARE(header->cell(2)->width(), header->columnWidths().at(2).second);
+    QCOMPARE(header->cell(3)->width(), header->columnWidths().at(3).second);
+    for (auto* row : page->videoSettingsBox()->findChildren<CWidgetText*>())
+        QVERIFY2(!row->isVisible() || row->width() >= row->sizeHint().width(), qPrintable(row->text() + QString(" %1 %2 box %3 %4 win %5").arg(row->width()).arg(row->sizeHint().width()).arg(page->videoSettingsBox()->width()).arg(page->videoSettingsBox()->sizeHint().width()).arg(window->width())));
 }
 
 TY_MAINWINDOW_TEST_MAIN(TestProjectPageWidth)

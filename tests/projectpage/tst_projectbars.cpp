@@ -106,8 +106,11 @@ void TestProjectBars::headerWidthsFromCaptionFonts()
     };
     const AbstractRow::ColumnWidths columns = header->columnWidths();
     QCOMPARE(columns.size(), 5);
+    // The transition and motion columns give way down to their captions.
+    const int minimums[] = {widths[0], widths[1], 24 + transition->sizeHint().width(), 24 + motion->sizeHint().width(),
+                            widths[4]};
     for (int column = 0; column < 5; ++column) {
-        QCOMPARE(columns[column].first, widths[column]);
+        QCOMPARE(columns[column].first, minimums[column]);
         QCOMPARE(columns[column].second, column == 4 ? QWIDGETSIZE_MAX : widths[column]);
     }
 }

@@ -6,7 +6,9 @@
 #include "uilib/style/CIcon.h"
 #include "uilib/style/COpacityEffect.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 
 namespace {
 const QString LongText = QStringLiteral("A caption far too long for a narrow label");
@@ -40,9 +42,28 @@ void TestLabels::plainTextElidesWhileNarrow()
     label.show();
     label.grab();
     QVERIFY(label.isElided());
+    // Cut, the whole text shows as the tooltip, unless the label has one of its own.
+    const auto askToolTip = [&label] {
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), label.mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(&label, &help);
+    };
+    const auto hideToolTip = [] {
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    };
+    askToolTip();
+    QTRY_COMPARE(QToolTip::text(), LongText);
+    hideToolTip();
+    label.setToolTip(QStringLiteral("Own"));
+    askToolTip();
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Own"));
+    hideToolTip();
+    label.setToolTip(QString());
     label.resize(whole + 20, 30);
     label.grab();
     QVERIFY(!label.isElided());
+    askToolTip();
+    QVERIFY(!QToolTip::isVisible());
 }
 
 void TestLabels::richTextIsNeverElided()

@@ -385,6 +385,24 @@ private slots:
         QCOMPARE(window.geometry().center(), primaryArea().center());
     }
 
+    void geometryLargerThanScreenIsFitted()
+    {
+        // Saved on a larger screen: moved and shrunk into this one's area.
+        {
+            QWidget larger;
+            larger.setGeometry(QRect(QPoint(300, 200), primaryArea().size() + QSize(400, 300)));
+            settings()->setValue(QStringLiteral("Large_Geometry"), larger.saveGeometry());
+        }
+        CWindow window(CWindow::Resizable, nullptr, CWindow::Default, false, QStringLiteral("Large"));
+        window.restoreSavedGeometry();
+        QCOMPARE(window.geometry(), primaryArea());
+        // Placed by default while larger than the screen: within it, not centred off its edges.
+        CWindow unnamed(CWindow::Resizable, nullptr);
+        unnamed.resize(primaryArea().size() + QSize(200, 100));
+        unnamed.restoreSavedGeometry();
+        QCOMPARE(unnamed.geometry(), primaryArea());
+    }
+
     void noObjectNameLeavesSettingsUntouched()
     {
         settings()->setValue(QStringLiteral("other"), 1);

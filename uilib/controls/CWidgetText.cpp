@@ -7,8 +7,10 @@
 #include "uilib/style/QtDetours.h"
 #include "uilib/style/TextOptionFilter.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <QToolTip>
 
 struct CWidgetText::Private : Glob::ITextOptionCallback
 {
@@ -191,6 +193,14 @@ void CWidgetText::paintText(const QString& text, int flags)
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     painter.drawText(contentsRect(), flags, text);
+}
+
+bool CWidgetText::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !d->elided || !toolTip().isEmpty())
+        return QLabel::event(event);
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+    return true;
 }
 
 void CWidgetText::paintEvent(QPaintEvent* event)

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-// A label in the palette's font and colours that elides plain text, fades when disabled and
-// can wrap its text at any character.
+// A label in the palette's font and colours that elides plain text (showing the whole text as
+// its tooltip unless it has one), fades when disabled and can wrap its text at any character.
 class CWidgetText : public QLabel, public CDrawable
 {
     Q_OBJECT
@@ -36,6 +36,7 @@ signals:
     void textChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

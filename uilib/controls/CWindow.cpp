@@ -516,11 +516,12 @@ QByteArray CWindow::savedGeometry() const
 
 void CWindow::restoreSavedGeometry()
 {
-    if (d->geometryRestored)
-        return;
-    const QByteArray bytes = savedGeometry();
-    if ((bytes.isEmpty() || !restoreGeometry(bytes)) && isHidden())
-        defaultPlacement();
+    if (!d->geometryRestored) {
+        const QByteArray bytes = savedGeometry();
+        if ((bytes.isEmpty() || !restoreGeometry(bytes)) && isHidden())
+            defaultPlacement();
+    }
+    keepOnScreen();
 }
 
 void CWindow::defaultPlacement()
@@ -536,6 +537,17 @@ void CWindow::defaultPlacement()
     QScreen* screen = screenOrPrimary(widgetScreen(this));
     if (screen)
         setGeometry(centredOn(geometry(), screen->availableGeometry().center()));
+}
+
+void CWindow::keepOnScreen()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // A rectangle saved on a larger screen, or wider than this one, moves and shrinks into it.
+    const QRect rect = geometry();
+    const QRect fitted = clampRectToScreen(rect, rect);
+    if (fitted != rect)
+        setGeometry(fitted);
 }
 
 void CWindow::saveGeometrySettings()

@@ -82,6 +82,8 @@ public slots:
     virtual void updateTexts();
     virtual void restoreSavedGeometry();
     virtual void defaultPlacement();
+    // Moves the window into the available area of its screen, shrunk to it where larger.
+    void keepOnScreen();
     virtual void saveGeometrySettings();
 
 signals:

@@ -319,8 +319,8 @@ bool ScriptedUser::playFirstRun(MainWindow* window)
         return false;
 
     begin("move the window", kStepLimitMs);
-    // Its top left corner a little way into the screen, where it is found again even when the
-    // window is larger than the screen.
+    // Its top left corner a little way into the screen, where it is found again, or at the
+    // screen's edge along an axis where the window is larger than the screen.
     const QRect place(window->screen()->availableGeometry().topLeft() + kMove, window->size());
     window->setGeometry(place);
     if (!waitUntil([window, place] { return window->geometry() == place; }, kStepLimitMs, "the window does not move"))
@@ -525,6 +525,8 @@ void ScriptedUser::noteFacts(MainWindow* window)
     m_report[QStringLiteral("resolution")] = page->videoSettingsBox()->resolutionRow()->control()->resolution();
     m_report[QStringLiteral("fps")] = page->videoSettingsBox()->fpsRow()->control()->fps();
     m_report[QStringLiteral("geometry")] = QJsonArray{geometry.x(), geometry.y(), geometry.width(), geometry.height()};
+    const QRect screen = window->screen()->availableGeometry();
+    m_report[QStringLiteral("screen")] = QJsonArray{screen.x(), screen.y(), screen.width(), screen.height()};
     m_report[QStringLiteral("composedFile")] = m_composedFile;
     m_report[QStringLiteral("history")] = toJson(historyFiles(*m_app->historyModel()));
     m_report[QStringLiteral("tempFolder")] = m_app->tempFolder();

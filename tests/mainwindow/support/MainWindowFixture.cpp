@@ -7,11 +7,13 @@
 #include "app/SettingsProvider.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
+#include "pages/AudioBox.h"
 #include "pages/ProjectPage.h"
 #include "resources/Resources.h"
 #include "slideshow/Application.h"
 #include "uilib/controls/CButton.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -72,6 +74,35 @@ std::unique_ptr<ProjectFile> photoProject(const QStringList& photos, const QStri
         items.append(new ProjectItemSimple(photo, 3000, 2));
     project->insertItems(items, -1);
     return project;
+}
+
+std::unique_ptr<ProjectFile> photoAndMusicProject(const QString& folder)
+{
+    QStringList photos;
+    for (int i = 1; i <= 3; ++i)
+        photos.append(writeImage(folder + QStringLiteral("/photo %1.png").arg(i)));
+    std::unique_ptr<ProjectFile> project = photoProject(photos);
+    for (int i = 1; i <= 3; ++i) {
+        AudioTrack track;
+        track.fileName = folder + QStringLiteral("/song %1.mp3").arg(i);
+        track.wavFileName = folder + QStringLiteral("/song %1.wav").arg(i);
+        track.duration_ms = 185000;
+        QFile(track.fileName).open(QIODevice::WriteOnly);
+        QFile(track.wavFileName).open(QIODevice::WriteOnly);
+        project->audio_files.append(track);
+    }
+    return project;
+}
+
+void showOnProjectPage(MainWindow* window, ProjectFile* project)
+{
+    // The first showing's reopening of the autosave runs before, not over the project.
+    QCoreApplication::processEvents();
+    ProjectPage* page = window->projectPage();
+    page->setProject(project, false);
+    window->pages()->setCurrentIndex(MainWindow::ProjectPageIndex);
+    QTRY_VERIFY(page->isVisible());
+    QTRY_VERIFY(page->audioBox()->footer()->isVisible());
 }
 
 int runMainWindowTestMain(int argc, char** argv, int (*run)(int, char**))

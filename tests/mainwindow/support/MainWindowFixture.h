@@ -7,6 +7,8 @@
 //                                     and main window, and the project page's messages recorded
 //   WindowFixture f;                  a shown 1200 x 800 main window over a new project
 //   photoProject(photos, output)      a project of a title slide and the photos
+//   photoAndMusicProject(folder)      one of three photos and three music tracks made in the folder
+//   showOnProjectPage(window, p)      the project page over it, its music shown
 //   DialogFiles answer(paths);        the file and folder dialogs answer the paths while it lives
 //   writeImage(path)                  a small picture, its folders made as needed (AppTestSupport.h)
 //   clickAsUser(button)               a user's click, true once it came through (UiTestSupport.h)
@@ -70,6 +72,11 @@ struct DialogFiles
 bool clickInPlace(CButton* button);
 // A project of a title slide and the photos, 3 s each, with that output file name.
 std::unique_ptr<ProjectFile> photoProject(const QStringList& photos, const QString& output = QString());
+
+// A project of a title slide, three photos and three music tracks, their files made in the folder.
+std::unique_ptr<ProjectFile> photoAndMusicProject(const QString& folder);
+// Binds the project (which must outlive the window) and shows the project page with its music.
+void showOnProjectPage(MainWindow* window, ProjectFile* project);
 
 int runMainWindowTestMain(int argc, char** argv, int (*run)(int, char**));
 

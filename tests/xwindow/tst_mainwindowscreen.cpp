@@ -1,0 +1,151 @@
+// The main window with a project of photos and music on the screen it runs on, under openbox:
+// it opens wholly on the screen, also from a geometry saved on a larger screen and when
+// maximised, with the title bar's close button and the compose button in view and not cut.
+
+#include "support/MainWindowFixture.h"
+#include "support/Openbox.h"
+#include "support/RealDisplay.h"
+
+#include "app/SettingsProvider.h"
+#include "model/ProjectFile.h"
+#include "pages/ProjectPage.h"
+#include "uilib/controls/CButton.h"
+#include "uilib/controls/CTitleBar.h"
+
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const Openbox* openbox = nullptr;
+
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+QRect globalRect(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// On the screen, inside its window and not hidden by a parent's edge.
+bool wholeInView(QWidget* widget)
+{
+    const QRect rect = globalRect(widget);
+    return widget->isVisible() && availableArea().contains(rect) && widget->visibleRegion() == QRegion(widget->rect());
+}
+
+// The button painted with its whole text.
+bool textWhole(CButton* button)
+{
+    button->grab();
+    return !button->isTextElided() && button->width() >= button->sizeHint().width();
+}
+
+// A main window shown as the program shows it, over a project of photos and music.
+struct ShownProject
+{
+    ShownProject()
+        : project(photoAndMusicProject(dir.path()))
+    {
+        window.showWindow(CWindow::NoChange);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        showOnProjectPage(&window, project.get());
+    }
+
+    QTemporaryDir dir;
+    const std::unique_ptr<ProjectFile> project;
+    MainWindow window;
+};
+
+} // namespace
+
+class MainWindowScreenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void opensOnScreen_data();
+    void opensOnScreen();
+    void savedOnLargerScreen();
+
+private:
+    void checkOnScreen(MainWindow* window);
+};
+
+void MainWindowScreenTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(openbox && openbox->isRunning());
+}
+
+void MainWindowScreenTest::cleanup()
+{
+    testSettings()->remove(QStringLiteral("MainWindow_Geometry"));
+}
+
+void MainWindowScreenTest::opensOnScreen_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("opened") << false;
+    QTest::newRow("maximised") << true;
+}
+
+void MainWindowScreenTest::opensOnScreen()
+{
+    QFETCH(bool, maximised);
+    HangWatchdog watchdog(60000, "main window on the screen");
+    ShownProject shown;
+    if (maximised)
+        shown.window.showMaximized();
+    checkOnScreen(&shown.window);
+}
+
+void MainWindowScreenTest::savedOnLargerScreen()
+{
+    HangWatchdog watchdog(60000, "main window from a larger screen");
+    {
+        QWidget larger;
+        larger.setGeometry(QRect(QPoint(240, 120), QSize(2400, 1300)));
+        testSettings()->setValue(QStringLiteral("MainWindow_Geometry"), larger.saveGeometry());
+    }
+    ShownProject shown;
+    checkOnScreen(&shown.window);
+}
+
+void MainWindowScreenTest::checkOnScreen(MainWindow* window)
+{
+    const QRect area = availableArea();
+    QVERIFY2(window->minimumWidth() <= area.width() && window->minimumHeight() <= area.height(),
+             qPrintable(QStringLiteral("minimum %1x%2").arg(window->minimumWidth()).arg(window->minimumHeight())));
+    // The manager has placed the window where the toolkit asked.
+    QTRY_COMPARE(serverGeometry(window->windowHandle()), window->geometry());
+    QVERIFY2(area.contains(window->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                .arg(window->x())
+                                                                .arg(window->y())
+                                                                .arg(window->width())
+                                                                .arg(window->height())));
+    CButton* close = window->titleBar()->closeButton();
+    QVERIFY(wholeInView(close));
+    CButton* compose = window->projectPage()->composeButton();
+    QCOMPARE(compose->text(), QStringLiteral("СОЗДАТЬ"));
+    QVERIFY(wholeInView(compose));
+    QVERIFY(textWhole(compose));
+    QVERIFY(textWhole(window->projectPage()->previewButton()));
+}
+
+int main(int argc, char** argv)
+{
+    const Openbox manager;
+    openbox = &manager;
+    return runMainWindowTestMain(argc, argv, [](int count, char** values) {
+        MainWindowScreenTest test;
+        return QTest::qExec(&test, count, values);
+    });
+}
+
+#include "tst_mainwindowscreen.moc"
