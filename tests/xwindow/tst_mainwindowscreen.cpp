@@ -100,8 +100,10 @@ void MainWindowScreenTest::opensOnScreen()
     QFETCH(bool, maximised);
     HangWatchdog watchdog(60000, "main window on the screen");
     ShownProject shown;
-    if (maximised)
+    if (maximised) {
         shown.window.showMaximized();
+        QTRY_COMPARE(shown.window.geometry(), availableArea());
+    }
     checkOnScreen(&shown.window);
 }
 
