@@ -27,7 +27,8 @@ if [ "${TY_SANITIZE:-0}" = 1 ]; then
   build=build-asan
   cmake_args+=(-DTY_SANITIZE=ON)
 fi
-export CCACHE_BASEDIR="$PWD"
+# Paths relative to the checkout, and no folder in the hash, so other checkouts share the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${cmake_args[@]+"${cmake_args[@]}"} >/dev/null
 cmake --build "$build" -j"$(nproc)"
 # TY_BUILD_ONLY=1: set up and build, run nothing (./run.sh uses it).
