@@ -41,6 +41,14 @@ AudioTrack galleryTrack(const QTemporaryDir& dir, const QString& name, qint64 ms
     return track;
 }
 
+QList<AudioTrack> galleryTracks(const QTemporaryDir& dir, const QString& lastName)
+{
+    return {galleryTrack(dir, QStringLiteral("Morning walk"), 185000),
+            galleryTrack(dir, QStringLiteral("A very long name of a song recorded live at the summer festival by the lake"),
+                         3725000),
+            galleryTrack(dir, lastName, 59500)};
+}
+
 void settleGallery()
 {
     for (int i = 0; i < 3; ++i)

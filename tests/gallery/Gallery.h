@@ -52,6 +52,8 @@ bool showExposed(QWidget* window);
 QImage compositeWindows(const QList<QWidget*>& windows, const QColor& background = Qt::transparent);
 // A music track named so in the folder, its WAV made there so the track list keeps it.
 AudioTrack galleryTrack(const QTemporaryDir& dir, const QString& name, qint64 ms);
+// Three tracks: a short one, one with a very long name, and the last by that name.
+QList<AudioTrack> galleryTracks(const QTemporaryDir& dir, const QString& lastName);
 // Makes the application's TyStyle (dark) or its light Style current, registering both once.
 void useAppStyle(bool dark);
 

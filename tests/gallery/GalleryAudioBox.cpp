@@ -77,11 +77,7 @@ TY_GALLERY_ENTRY("audio-box")
         }
         {
             auto project = boxProject();
-            project->audio_files = {galleryTrack(dir, QStringLiteral("Morning walk"), 185000),
-                                    galleryTrack(dir, QStringLiteral("A very long name of a song recorded live "
-                                                                     "at the summer festival by the lake"),
-                                                 3725000),
-                                    galleryTrack(dir, QStringLiteral("<i>Finale &amp; coda"), 59500)};
+            project->audio_files = galleryTracks(dir, QStringLiteral("<i>Finale &amp; coda"));
             BoxSheet sheet;
             sheet.panel.setProject(project.get());
             sheet.box->setProject(project.get());

@@ -127,11 +127,7 @@ std::unique_ptr<ProjectFile> photoAndMusicProject(const QTemporaryDir& dir)
     for (const QString& photo : writePhotos(dir))
         items.append(new ProjectItemSimple(photo, 3000, 2));
     project->insertItems(items, -1);
-    project->audio_files = {galleryTrack(dir, QStringLiteral("Morning walk"), 185000),
-                            galleryTrack(dir, QStringLiteral("A very long name of a song recorded live at the "
-                                                             "summer festival by the lake"),
-                                         3725000),
-                            galleryTrack(dir, QStringLiteral("Finale"), 59500)};
+    project->audio_files = galleryTracks(dir, QStringLiteral("Finale"));
     return project;
 }
 
