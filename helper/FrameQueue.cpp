@@ -41,7 +41,8 @@ void FrameQueue::waitForConsumer()
     waitAsProducer(locker, [this] { return bool(m_consumerFinished); });
 }
 
-void FrameQueue::drain(const std::function<void(const QImage&)>& consume)
+void FrameQueue::drain(const std::function<void(const QImage&)>& consume,
+                       const std::function<void()>& finish)
 {
     for (;;) {
         // Looked at first: once the producer has finished, an empty queue stays empty.
@@ -52,6 +53,8 @@ void FrameQueue::drain(const std::function<void(const QImage&)>& consume)
         else if (lastLook)
             break;
     }
+    if (finish)
+        finish();
     QMutexLocker locker(&m_mutex);
     m_consumerFinished = true;
     m_changed.wakeAll();

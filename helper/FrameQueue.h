@@ -33,8 +33,9 @@ public:
     void waitForConsumer();
 
     // Consumer side: hands every frame to consume in order until the producer has
-    // finished and the queue is empty, then marks the consumer finished.
-    void drain(const std::function<void(const QImage&)>& consume);
+    // finished and the queue is empty, then calls finish and marks the consumer finished.
+    void drain(const std::function<void(const QImage&)>& consume,
+               const std::function<void()>& finish = {});
     bool consumerFinished() const { return m_consumerFinished; }
 
 private:

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <climits>
@@ -278,11 +279,27 @@ bool GeneratorThread::waitWhilePaused()
 void GeneratorThread::feedEncoder()
 {
     VideoEncoder& encoder = Application::instance()->encoder();
-    m_queue.drain([this, &encoder](const QImage& frame) {
+    // Each frame is converted on a thread of its own while the one before is encoded.
+    QThreadPool converter;
+    converter.setMaxThreadCount(1);
+    QFuture<VideoEncoder::Picture> converted;
+    const auto encodeConverted = [this, &encoder, &converted] {
+        if (converted.isCanceled())
+            return;
         // After a failed write the frames are only taken out, so the renderer never waits.
-        if (!m_encoderFailed && !encoder.encodeFrame(frame))
+        if (!m_encoderFailed && !encoder.encodePicture(converted.result()))
             m_encoderFailed = true;
-    });
+        converted = QFuture<VideoEncoder::Picture>();
+    };
+    m_queue.drain(
+        [&](const QImage& frame) {
+            QFuture<VideoEncoder::Picture> next = QtConcurrent::run(&converter, [this, &encoder, frame] {
+                return m_encoderFailed ? VideoEncoder::Picture() : encoder.convertFrame(frame);
+            });
+            encodeConverted();
+            converted = next;
+        },
+        encodeConverted);
 }
 
 QString GeneratorThread::convertTrackToWav(const QString& source, qint64 mostMs)

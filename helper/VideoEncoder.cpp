@@ -190,7 +190,10 @@ bool VideoEncoder::open()
     QMutexLocker locker(&m_writeLock);
     if (m_formatContext)
         return false;
-    m_error.clear();
+    {
+        QMutexLocker errorLocker(&m_errorLock);
+        m_error.clear();
+    }
     const QByteArray fileName = m_settings.fileName.toUtf8();
     AVFormatContext* format = nullptr;
     const int allocated = avformat_alloc_output_context2(&format, nullptr, nullptr, fileName.constData());
@@ -213,8 +216,15 @@ bool VideoEncoder::open()
     return true;
 }
 
+QString VideoEncoder::errorString() const
+{
+    QMutexLocker locker(&m_errorLock);
+    return m_error;
+}
+
 bool VideoEncoder::fail(const QString& what, int code)
 {
+    QMutexLocker locker(&m_errorLock);
     if (m_error.isEmpty())
         m_error = what + QStringLiteral(": ") + QString::fromStdString(avErrorText(code));
     return false;
@@ -324,44 +334,66 @@ bool VideoEncoder::openCodec()
     if (opened < 0)
         return fail(QStringLiteral("Cannot open the video encoder %1").arg(QLatin1String(m_codec->name)), opened);
 
-    m_picture.reset(av_frame_alloc());
     m_source.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
-    if (!m_picture || !m_source || !m_packet)
+    if (!m_source || !m_packet)
         return fail(QStringLiteral("No video frame"), AVERROR(ENOMEM));
-    return allocatePicture();
+    return true;
 }
 
-bool VideoEncoder::allocatePicture()
+bool VideoEncoder::isOpen() const
 {
-    m_picture->format = kPictureFormat;
-    m_picture->width = m_codecContext->width;
-    m_picture->height = m_codecContext->height;
-    const int allocated = av_frame_get_buffer(m_picture.get(), 0);
-    return allocated >= 0 || fail(QStringLiteral("No video frame"), allocated);
+    return isVideoMode() && m_headerWritten && m_codecContext;
+}
+
+VideoEncoder::Picture VideoEncoder::allocatePicture()
+{
+    Picture picture(av_frame_alloc(), AvFrameFree());
+    if (!picture)
+        return nullptr;
+    picture->format = kPictureFormat;
+    picture->width = m_codecContext->width;
+    picture->height = m_codecContext->height;
+    const int allocated = av_frame_get_buffer(picture.get(), 0);
+    if (allocated < 0) {
+        fail(QStringLiteral("No video frame"), allocated);
+        return nullptr;
+    }
+    return picture;
 }
 
 bool VideoEncoder::encodeFrame(const QImage& image)
 {
     QMutexLocker locker(&m_writeLock);
-    if (!isVideoMode() || !m_headerWritten || !m_codecContext)
-        return false;
+    return send(convertFrame(image));
+}
+
+VideoEncoder::Picture VideoEncoder::convertFrame(const QImage& image)
+{
+    if (!isOpen())
+        return nullptr;
     const AVPixelFormat source = sourcePixelFormat(image);
     if (source == AV_PIX_FMT_NONE)
-        return false;
-    if (!prepareScaler(image.size(), source))
-        return false;
-    // The codec may still hold the last picture; take fresh planes rather than copy it.
-    if (!av_frame_is_writable(m_picture.get())) {
-        av_frame_unref(m_picture.get());
-        if (!allocatePicture())
-            return false;
-    }
+        return nullptr;
+    // Each frame gets planes of its own: the codec may still hold the ones before.
+    Picture picture = allocatePicture();
+    if (!picture || !scale(image, picture.get()))
+        return nullptr;
+    return picture;
+}
 
-    if (!scale(image))
+bool VideoEncoder::encodePicture(const Picture& picture)
+{
+    QMutexLocker locker(&m_writeLock);
+    return send(picture);
+}
+
+bool VideoEncoder::send(const Picture& picture)
+{
+    if (!picture || !isOpen())
         return false;
-    m_picture->pts = m_frameCounter++;
-    const int sent = avcodec_send_frame(m_codecContext.get(), m_picture.get());
+    picture->pts = m_frameCounter++;
+    const int sent = avcodec_send_frame(m_codecContext.get(), picture.get());
     if (sent < 0)
         return fail(QStringLiteral("Cannot encode a frame"), sent);
     return writePendingPackets();
@@ -381,18 +413,21 @@ bool VideoEncoder::prepareScaler(const QSize& size, int format)
     return true;
 }
 
-bool VideoEncoder::scale(const QImage& image)
+bool VideoEncoder::scale(const QImage& image, AVFrame* picture)
 {
     // Frames of the encoder's own size need only their colours converted.
     static_assert(kPictureFormat == AV_PIX_FMT_YUV420P, "the fast conversion writes YUV 4:2:0");
     const AVCodecContext* c = m_codecContext.get();
     if (image.size() == QSize(c->width, c->height) && YuvConversion::takes(image)) {
-        const YuvConversion::Planes planes{{m_picture->data[0], m_picture->data[1], m_picture->data[2]},
-                                           {m_picture->linesize[0], m_picture->linesize[1], m_picture->linesize[2]}};
+        const YuvConversion::Planes planes{{picture->data[0], picture->data[1], picture->data[2]},
+                                           {picture->linesize[0], picture->linesize[1], picture->linesize[2]}};
         YuvConversion::convert(image, planes, c->colorspace == AVCOL_SPC_BT709,
                                c->color_range == AVCOL_RANGE_JPEG);
         return true;
     }
+    QMutexLocker locker(&m_scaleLock);
+    if (!prepareScaler(image.size(), sourcePixelFormat(image)))
+        return false;
     // The frame lends its pixels to the scaler; only an odd width needs a copy.
     const bool copy = image.width() % 2 && image.depth() >= 16;
     AVFrame* source = m_source.get();
@@ -404,7 +439,7 @@ bool VideoEncoder::scale(const QImage& image)
                            : const_cast<uint8_t*>(image.constBits());
     const size_t bytes = copy ? m_edgePixels.size() : size_t(image.sizeInBytes());
     source->buf[0] = av_buffer_create(source->data[0], bytes, &keepPixels, nullptr, AV_BUFFER_FLAG_READONLY);
-    const int scaled = source->buf[0] ? sws_scale_frame(m_scaler.get(), m_picture.get(), source) : AVERROR(ENOMEM);
+    const int scaled = source->buf[0] ? sws_scale_frame(m_scaler.get(), picture, source) : AVERROR(ENOMEM);
     av_frame_unref(source);
     return scaled >= 0 || fail(QStringLiteral("Cannot scale a frame"), scaled);
 }
@@ -447,7 +482,6 @@ bool VideoEncoder::release()
     }
     m_headerWritten = false;
     m_codecContext.reset();
-    m_picture.reset();
     m_source.reset();
     m_packet.reset();
     m_scaler.reset();

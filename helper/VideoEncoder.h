@@ -7,17 +7,23 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QImage;
 
 // Writes frames into a video file without sound; the container follows the file
 // name's extension. Configure, open, feed frames (from any one thread), close.
-// open, encodeFrame and close exclude each other.
+// open, encodeFrame, encodePicture and close exclude each other; convertFrame may run on
+// another thread beside encodePicture, between open and close.
 class VideoEncoder
 {
 public:
+    // A frame converted to the codec's size and pixel format.
+    using Picture = std::shared_ptr<AVFrame>;
+
     VideoEncoder() = default;
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&) = delete;
@@ -36,12 +42,18 @@ public:
     // Scales the frame to the encoder's size and writes what the codec gives back.
     // False when not open or for an image format without a matching source format.
     bool encodeFrame(const QImage& image);
+    // The frame at the encoder's size and in its pixel format, for encodePicture; null when
+    // not open or for an image format without a matching source format.
+    Picture convertFrame(const QImage& image);
+    // Encodes a picture convertFrame made and writes what the codec gives back; false for
+    // null and when not open.
+    bool encodePicture(const Picture& picture);
     // Flushes the codec, finishes and closes the file, frees everything and puts
     // the configuration back to its defaults. False when a write failed (a full disk):
     // the file is then incomplete.
     bool close();
     // Why the first failure since open failed, with FFmpeg's text; empty when none did.
-    QString errorString() const { return m_error; }
+    QString errorString() const;
 
     static qint64 bitRateForHeight(int height);
     // The codec the encoder writes into a container of that format.
@@ -60,10 +72,14 @@ private:
     bool addStream();
     bool openCodec();
     void setCodecOptions(AVDictionary** options);
-    bool allocatePicture();
+    bool isOpen() const;
+    // encodePicture with the write lock held.
+    bool send(const Picture& picture);
+    // A new picture of the codec's size and pixel format; null when memory is short.
+    Picture allocatePicture();
     bool prepareScaler(const QSize& size, int format);
     // Converts and scales the image into the picture.
-    bool scale(const QImage& image);
+    bool scale(const QImage& image, AVFrame* picture);
     bool writePendingPackets();
     bool release();
     // Keeps the first failure's reason: what failed, then FFmpeg's text for code. False.
@@ -75,7 +91,6 @@ private:
 
     AvOutputPtr m_formatContext;
     AVStream* m_stream = nullptr;
-    AvFramePtr m_picture;
     AvFramePtr m_source; // borrows each image's pixels for the scaler
     std::vector<uint8_t> m_edgePixels; // the pixels of a frame of odd width
     AvCodecContextPtr m_codecContext;
@@ -84,8 +99,10 @@ private:
     SwsContextPtr m_scaler;
     QSize m_sourceSize; // of the frames the scaler was made for
     int m_sourceFormat = -1;
-    bool m_headerWritten = false;
+    std::atomic_bool m_headerWritten{false};
     QString m_error;
 
     QMutex m_writeLock;
+    QMutex m_scaleLock; // the scaler and its source frame
+    mutable QMutex m_errorLock;
 };

@@ -129,11 +129,17 @@ void TestFrameQueue::drainEndsOnlyWhenFinishedAndEmpty()
 {
     FrameQueue queue;
     std::atomic_int taken{0};
+    std::atomic_int takenAtFinish{-1};
     QFuture<void> consumer = QtConcurrent::run([&] {
-        queue.drain([&](const QImage&) {
-            QThread::msleep(20); // a slow encoder
-            ++taken;
-        });
+        queue.drain(
+            [&](const QImage&) {
+                QThread::msleep(20); // a slow encoder
+                ++taken;
+            },
+            [&] {
+                QThread::msleep(50); // the last frame still in work
+                takenAtFinish = taken.load();
+            });
     });
     queue.push(numbered(1));
     QThread::msleep(100);
@@ -143,6 +149,8 @@ void TestFrameQueue::drainEndsOnlyWhenFinishedAndEmpty()
     queue.finishProducing();
     queue.waitForConsumer();
     QCOMPARE(taken.load(), 6);
+    // The consumer's finishing work is done before the producer is let go.
+    QCOMPARE(takenAtFinish.load(), 6);
     consumer.waitForFinished();
 }
 

@@ -5,6 +5,7 @@
 #include "helper/VideoEncoder.h"
 
 #include <QPainter>
+#include <QtConcurrent>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -51,6 +52,7 @@ private slots:
     void bitRateForHeight_data();
     void bitRateForHeight();
     void framesOfChangingSizeAndFormat();
+    void picturesConvertedOnAnotherThread();
     void oddWidthReadsOnlyTheImage_data();
     void oddWidthReadsOnlyTheImage();
     void unsupportedFormatRefused_data();
@@ -271,6 +273,38 @@ void TestVideoEncoder::framesOfChangingSizeAndFormat()
         QVERIFY2(colorsClose(centre(probe.frames[i]), frames[i].second, kTolerance), qPrintable(QString::number(i)));
 }
 
+// Each frame is converted on a worker while the one before is encoded, as the render does.
+void TestVideoEncoder::picturesConvertedOnAnotherThread()
+{
+    const QString file = path("converted.mp4");
+    const int count = 12;
+    {
+        VideoEncoder encoder;
+        encoder.setFileName(file);
+        encoder.setWidth(320);
+        encoder.setHeight(240);
+        QVERIFY(encoder.open());
+        QFuture<VideoEncoder::Picture> converted;
+        for (int i = 0; i <= count; ++i) {
+            QFuture<VideoEncoder::Picture> next;
+            if (i < count) {
+                // Odd frames go through the scaler, even ones through the fast conversion.
+                const QSize size = i % 2 ? QSize(161, 121) : QSize(320, 240);
+                const QImage frame = filled(size, kColors[i % 3]);
+                next = QtConcurrent::run([&encoder, frame] { return encoder.convertFrame(frame); });
+            }
+            if (i > 0)
+                QVERIFY(encoder.encodePicture(converted.result()));
+            converted = next;
+        }
+        QVERIFY(encoder.close());
+    }
+    const VideoProbe probe = VideoProbe::read(file);
+    QCOMPARE(probe.frames.size(), count);
+    for (int i = 0; i < count; ++i)
+        QVERIFY2(colorsClose(centre(probe.frames[i]), kColors[i % 3], kTolerance), qPrintable(QString::number(i)));
+}
+
 void TestVideoEncoder::oddWidthReadsOnlyTheImage_data()
 {
     QTest::addColumn<int>("format");
@@ -380,14 +414,19 @@ void TestVideoEncoder::refusedUnlessOpen()
     VideoEncoder encoder;
     const QImage frame = filled(QSize(64, 48), kColors[0]);
     QVERIFY(!encoder.encodeFrame(frame));
+    QVERIFY(!encoder.convertFrame(frame));
+    QVERIFY(!encoder.encodePicture(nullptr));
     encoder.setFileName(path("once.mkv"));
     encoder.setWidth(64);
     encoder.setHeight(48);
     QVERIFY(encoder.open());
     QVERIFY(!encoder.open());
     QVERIFY(encoder.encodeFrame(frame));
+    const VideoEncoder::Picture converted = encoder.convertFrame(frame);
+    QVERIFY(converted);
     encoder.close();
     QVERIFY(!encoder.encodeFrame(frame));
+    QVERIFY(!encoder.encodePicture(converted));
     QCOMPARE(VideoProbe::read(path("once.mkv")).frames.size(), 1);
 }
 
