@@ -6,11 +6,12 @@
 # set does the same with 20 large pictures of 2560x1600 to 5120x2880, landscape and portrait,
 # a third of them PNG, and a caption with its animation on every third slide. For each:
 # frames, wall time, frames per second, CPU time and peak memory of the render; the same for
-# the encode-only floor: the same frames, rendered once beforehand into an AVI file (MJPEG at
-# quantiser 4, nearly as drawn) and decoded from it into raw YUV 4:2:0, encoded by the ffmpeg
-# program with libx264 and the encoder's H.264 options (TY_FLOOR=h264 decodes them from the
-# timed render's own H.264 file instead, as this script did before); the CPU time of the
-# decoder that feeds the floor, apart from it; and the ratio of the two wall times. Render and
+# the encode-only floor: the very frames the render encodes (bench_rawframes renders them
+# with the same random picks and converts them to YUV 4:2:0 as the encoder does), kept once
+# beforehand in a lossless Ut Video file and decoded from it into raw YUV 4:2:0, encoded by
+# the ffmpeg program with libx264 and the encoder's H.264 options (TY_FLOOR=h264 decodes
+# them from the timed render's own H.264 file instead, as this script did once); the CPU
+# time of the decoder that feeds the floor, apart from it; and the ratio of the two wall times. Render and
 # floor take turns, three rounds each; the figures are medians, the ratio the median of the
 # rounds' own ratios. The load average is printed before each size and at the end.
 #   Usage: bench/render.sh [photos | large ...] [1080 | 2160 | 720 ...]
@@ -29,6 +30,8 @@ if [ -z "$helper" ]; then
   cmake --build build -j"$(nproc)" --target ty_helper >/dev/null
   helper=build/bin/ty_helper
 fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target bench_rawframes >/dev/null
 pin=() others=()
 if [ -n "${TY_PIN:-}" ]; then
   pin=(taskset -c "$TY_PIN")
@@ -155,11 +158,10 @@ measure() {
   mkdir -p "$dir"
   write_project "$set" "$size" "$count" "$dir/render.mp4" "$dir/project.json"
   local source="$dir/render.mp4"
-  if [ "${TY_FLOOR:-mjpeg}" = mjpeg ]; then
-    source="$dir/source.avi"
-    write_project "$set" "$size" "$count" "$source" "$dir/source.json"
-    sed -i 's/"format": "mp4"/"format": "avi"/' "$dir/source.json"
-    "$helper" --request "$dir/source.json" --cache "$dir/cache" >/dev/null 2>&1
+  if [ "${TY_FLOOR:-exact}" = exact ]; then
+    source="$dir/source.mkv"
+    build/bench/bench_rawframes "$dir/project.json" 2>"$dir/rawframes.log" |
+      ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s "$size" -r "$fps" -i - -c:v utvideo "$source"
   fi
 
   echo "load average before $set ${size}: $(load_average)"
@@ -200,17 +202,14 @@ measure() {
       printf "  decoder feeding the floor:                 CPU %7.1f s\n", decoderCpu
       printf "  ratio render / floor: %.2f (rounds: %s)\n", ratio, each
       printf "  CPU render / floor: %.2f\n", renderCpu / floorCpu }'
-  rm -rf "$dir/cache" "$dir/floor.mp4" "$dir/source.avi"
+  rm -rf "$dir/cache" "$dir/floor.mp4" "$dir/source.mkv"
 }
 
 make_photos
 make_large_pictures
 export QT_QPA_PLATFORM=offscreen
-if [ "${TY_FLOOR:-mjpeg}" = mjpeg ]; then
-  echo "The floor encodes the renderer's frames decoded from an MJPEG file at quantiser 4: a"
-  echo "little smoother than drawn, they are a little cheaper to encode, so the floor is a little"
-  echo "optimistic (frames decoded from the H.264 render, TY_FLOOR=h264, lose their grain and"
-  echo "took a quarter less x264 time on the large set at 720p)."
+if [ "${TY_FLOOR:-exact}" = exact ]; then
+  echo "The floor encodes the very frames the render encodes, kept losslessly beforehand."
 else
   echo "The floor encodes the render's frames decoded from its H.264 file: without the grain the"
   echo "encoder took out, they are cheaper to encode, so the floor is optimistic."

@@ -84,6 +84,7 @@ class TestYuvConversion : public QObject
 private slots:
     void sameAsTheScaler_data();
     void sameAsTheScaler();
+    void everyPathGivesTheSameSamples();
     void takes_data();
     void takes();
 };
@@ -133,6 +134,31 @@ void TestYuvConversion::sameAsTheScaler()
             // The padding after each row stays as it was.
             for (int x = w; x < fast.strides[plane]; ++x)
                 QCOMPARE(fast.at(plane, x, y), 0xA5);
+        }
+    }
+}
+
+// Columns are converted eight or two at a time, as the width leaves them; either way gives
+// the very samples that a picture of those two columns alone gets.
+void TestYuvConversion::everyPathGivesTheSameSamples()
+{
+    const int width = 8 * 3 + 2;
+    const int height = 6;
+    for (bool bt709 : {false, true}) {
+        const QImage image = noise(width, height, QImage::Format_RGB32);
+        Picture whole(width, height);
+        YuvConversion::convert(image, whole.planes(), bt709, false);
+        for (int x = 0; x < width; x += 2) {
+            Picture pair(2, height);
+            YuvConversion::convert(image.copy(x, 0, 2, height), pair.planes(), bt709, false);
+            for (int y = 0; y < height; ++y) {
+                for (int column = 0; column < 2; ++column)
+                    QCOMPARE(whole.at(0, x + column, y), pair.at(0, column, y));
+            }
+            for (int y = 0; y < height / 2; ++y) {
+                QCOMPARE(whole.at(1, x / 2, y), pair.at(1, 0, y));
+                QCOMPARE(whole.at(2, x / 2, y), pair.at(2, 0, y));
+            }
         }
     }
 }
