@@ -5,8 +5,8 @@
 
 #include "BenchTiming.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CListWidget.h"
 #include "uilib/shell/CApplicaiton.h"
-#include "uilib/style/CListWidget.h"
 #include "uilib/style/CListWidgetDelegate.h"
 
 #include <QBoxLayout>

@@ -2,9 +2,9 @@
 // at device pixel ratios 1 and 2, and a move of a shown window, which only places the image.
 #include "BenchTiming.h"
 #include "uilib/controls/CBorder.h"
+#include "uilib/controls/CShadowPanel.h"
 #include "uilib/controls/CWindow.h"
 #include "uilib/shell/CApplicaiton.h"
-#include "uilib/style/CShadowPanel.h"
 
 #include <cstdio>
 

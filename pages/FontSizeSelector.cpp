@@ -2,7 +2,7 @@
 
 #include "pages/StyleIds.h"
 #include "uilib/controls/CButton.h"
-#include "uilib/style/CButtonGroup.h"
+#include "uilib/controls/CButtonGroup.h"
 
 #include <QBoxLayout>
 

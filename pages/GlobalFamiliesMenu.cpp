@@ -2,9 +2,9 @@
 
 #include "pages/FontsCombo.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CButtonGroup.h"
 #include "uilib/controls/CLinEdit.h"
 #include "uilib/controls/CScrollArea.h"
-#include "uilib/style/CButtonGroup.h"
 
 #include <QApplication>
 #include <QBoxLayout>

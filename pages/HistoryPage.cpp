@@ -9,10 +9,10 @@
 #include "pages/PageShell.h"
 #include "pages/StyleIds.h"
 #include "platform/FileTime.h"
+#include "uilib/controls/CButtonGroup.h"
+#include "uilib/controls/CListWidget.h"
 #include "uilib/controls/CShadowInner.h"
 #include "uilib/controls/CWidgetText.h"
-#include "uilib/style/CButtonGroup.h"
-#include "uilib/style/CListWidget.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
 

@@ -5,8 +5,8 @@
 #include "slideshow/Application.h"
 #include "slideshow/Ui.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CPlatformIntegration.h"
 #include "uilib/controls/CTitleBar.h"
-#include "uilib/style/CPlatformIntegration.h"
 
 #include <QCoreApplication>
 #include <QDir>

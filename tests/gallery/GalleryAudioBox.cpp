@@ -9,8 +9,8 @@
 #include "pages/AudioBox.h"
 #include "pages/VideoPlayerWidget.h"
 #include "uilib/controls/CButton.h"
-#include "uilib/style/CDragDrop.h"
-#include "uilib/style/CListWidget.h"
+#include "uilib/controls/CDragDrop.h"
+#include "uilib/controls/CListWidget.h"
 
 #include <QDir>
 #include <QFile>

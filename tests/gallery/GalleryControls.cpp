@@ -4,12 +4,12 @@
 #include "Gallery.h"
 
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CButtonGroup.h"
 #include "uilib/controls/CPanel.h"
 #include "uilib/controls/CWidgetIcon.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/controls/CWidgetTextIcon.h"
 #include "uilib/style/CAnimationWidget.h"
-#include "uilib/style/CButtonGroup.h"
 #include "uilib/style/CStyle.h"
 
 #include <QGridLayout>

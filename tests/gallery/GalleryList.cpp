@@ -4,8 +4,8 @@
 #include "Gallery.h"
 
 #include "uilib/controls/CButton.h"
-#include "uilib/style/CDragDrop.h"
-#include "uilib/style/CListWidget.h"
+#include "uilib/controls/CDragDrop.h"
+#include "uilib/controls/CListWidget.h"
 #include "uilib/style/CListWidgetDelegate.h"
 #include "uilib/style/CStyle.h"
 

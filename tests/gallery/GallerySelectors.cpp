@@ -17,11 +17,11 @@
 #include "pages/VideoFormatSelectors.h"
 #include "pages/VolumeButton.h"
 #include "resources/Resources.h"
+#include "uilib/controls/CButtonGroup.h"
 #include "uilib/controls/CLinEdit.h"
 #include "uilib/controls/CScrollArea.h"
 #include "uilib/controls/CWindowMenu.h"
 #include "uilib/shell/CSystemTools.h"
-#include "uilib/style/CButtonGroup.h"
 #include "uilib/style/CStyle.h"
 
 #include <QBoxLayout>

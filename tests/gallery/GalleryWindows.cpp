@@ -2,9 +2,9 @@
 
 #include "uilib/controls/CBorder.h"
 #include "uilib/controls/COverlay.h"
+#include "uilib/controls/CShadowPanel.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWindow.h"
-#include "uilib/style/CShadowPanel.h"
 #include "uilib/style/CAnimationProgress.h"
 
 #include "uilib/style/CStyle.h"

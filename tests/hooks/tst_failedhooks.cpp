@@ -5,7 +5,7 @@
 #include "support/QtTargets.h"
 #include "support/UiTestSupport.h"
 #include "uilib/controls/CWidgetText.h"
-#include "uilib/style/QtDetours.h"
+#include "uilib/controls/QtDetours.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "support/UiTestSupport.h"
-#include "uilib/style/QtDetours.h"
+#include "uilib/controls/QtDetours.h"
 
 #include <QWidget>
 #include <QWindow>

@@ -16,12 +16,12 @@
 #include "support/PreviewProjects.h"
 #include "support/UiTestSupport.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CDragDrop.h"
+#include "uilib/controls/CListWidget.h"
 #include "uilib/controls/CWidgetIcon.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/controls/CWidgetTextIcon.h"
 #include "uilib/shell/CSystemTools.h"
-#include "uilib/style/CDragDrop.h"
-#include "uilib/style/CListWidget.h"
 #include "uilib/style/CStyle.h"
 
 #include <QMimeData>

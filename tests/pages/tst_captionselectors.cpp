@@ -5,8 +5,8 @@
 #include "pages/GlobalFamiliesMenu.h"
 #include "pages/PositionSelector.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CButtonGroup.h"
 #include "uilib/controls/CLinEdit.h"
-#include "uilib/style/CButtonGroup.h"
 
 #include <QSignalSpy>
 

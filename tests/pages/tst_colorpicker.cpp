@@ -3,10 +3,10 @@
 #include "model/SlideBackground.h"
 #include "pages/SelectColorDialog.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CButtonGroup.h"
 #include "uilib/controls/CPanel.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
-#include "uilib/style/CButtonGroup.h"
 #include "uilib/style/CCustomLayout.h"
 
 #include <QSignalSpy>

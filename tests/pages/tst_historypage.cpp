@@ -1,17 +1,17 @@
 #include "support/UiTestSupport.h"
 
-#include "uilib/shell/CSystemTools.h"
 #include "app/HistoryModel.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemColor.h"
 #include "pages/HistoryPage.h"
 #include "pages/PageShell.h"
 #include "pages/TyStyle.h"
-#include "resources/Resources.h"
 #include "platform/FileTime.h"
+#include "resources/Resources.h"
+#include "uilib/controls/CButtonGroup.h"
+#include "uilib/controls/CListWidget.h"
 #include "uilib/controls/CWidgetText.h"
-#include "uilib/style/CButtonGroup.h"
-#include "uilib/style/CListWidget.h"
+#include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CStyle.h"
 
 #include <QDesktopServices>

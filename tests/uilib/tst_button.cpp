@@ -1,8 +1,8 @@
 #include "support/UiTestSupport.h"
 
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CButtonGroup.h"
 #include "uilib/style/CAnimationWidget.h"
-#include "uilib/style/CButtonGroup.h"
 #include "uilib/style/CIcon.h"
 
 #include <QDialog>

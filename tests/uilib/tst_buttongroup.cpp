@@ -2,7 +2,7 @@
 #include "support/WindowMouse.h"
 
 #include "uilib/controls/CButton.h"
-#include "uilib/style/CButtonGroup.h"
+#include "uilib/controls/CButtonGroup.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 #include "support/UiTestSupport.h"
 
-#include "uilib/style/CDragDrop.h"
+#include "uilib/controls/CDragDrop.h"
 
 #include <QApplication>
 #include <QBoxLayout>

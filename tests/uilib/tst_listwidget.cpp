@@ -1,9 +1,9 @@
 #include "support/UiTestSupport.h"
 
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CDragDrop.h"
+#include "uilib/controls/CListWidget.h"
 #include "uilib/style/CCustomLayout.h"
-#include "uilib/style/CDragDrop.h"
-#include "uilib/style/CListWidget.h"
 #include "uilib/style/CListWidgetDelegate.h"
 
 #include <QApplication>

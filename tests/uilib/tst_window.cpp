@@ -2,13 +2,13 @@
 
 #include "uilib/controls/CBorder.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CPlatformIntegration.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/controls/CWindow.h"
 #include "uilib/shell/CSettingsStorage.h"
 #include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CPainterScope.h"
-#include "uilib/style/CPlatformIntegration.h"
 
 #include <QGuiApplication>
 #include <QScreen>

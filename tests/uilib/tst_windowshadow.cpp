@@ -1,10 +1,10 @@
 #include "support/UiTestSupport.h"
 
 #include "uilib/controls/CBorder.h"
+#include "uilib/controls/CPlatformIntegration.h"
+#include "uilib/controls/CShadowPanel.h"
 #include "uilib/controls/CWindow.h"
 #include "uilib/style/CAnimationProgress.h"
-#include "uilib/style/CPlatformIntegration.h"
-#include "uilib/style/CShadowPanel.h"
 #include "uilib/style/DrawPrimitives.h"
 
 #include <QWindow>

@@ -2,11 +2,11 @@
 #include "support/UiTestSupport.h"
 
 #include "uilib/controls/CBorder.h"
+#include "uilib/controls/CPlatformIntegration.h"
+#include "uilib/controls/CShadowPanel.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/controls/CWindow.h"
-#include "uilib/style/CPlatformIntegration.h"
-#include "uilib/style/CShadowPanel.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 
 #include "uilib/controls/ButtonContent.h"
 
+#include "uilib/controls/CButtonGroup.h"
 #include "uilib/style/CAnimationWidget.h"
-#include "uilib/style/CButtonGroup.h"
 #include "uilib/style/CPainterScope.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"

@@ -1,10 +1,10 @@
 #include "uilib/controls/CWidgetText.h"
 
+#include "uilib/controls/QtDetours.h"
 #include "uilib/style/CAnimationInactive.h"
 #include "uilib/style/COpacityEffect.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
-#include "uilib/style/QtDetours.h"
 #include "uilib/style/TextOptionFilter.h"
 
 #include <QHelpEvent>

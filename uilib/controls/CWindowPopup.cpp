@@ -1,8 +1,8 @@
 #include "uilib/controls/CWindowPopup.h"
 
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CPlatformIntegration.h"
 #include "uilib/shell/CSystemTools.h"
-#include "uilib/style/CPlatformIntegration.h"
 #include "uilib/style/WindowRegion.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 
 #include "platform/FontStandIns.h"
 #include "uilib/controls/CStartScreen.h"
+#include "uilib/controls/QtDetours.h"
 #include "uilib/shell/CSettingsStorage.h"
 #include "uilib/shell/CSystemTools.h"
 #include "uilib/style/CIcon.h"
 #include "uilib/style/CIconRepo.h"
-#include "uilib/style/QtDetours.h"
 
 #include <QDir>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "uilib/style/CDragDrop.h"
+#include "uilib/controls/CDragDrop.h"
 
 #include "uilib/controls/CScrollArea.h"
 #include "uilib/style/CCustomLayout.h"

@@ -1,7 +1,7 @@
-#include "uilib/style/CPlatformIntegration.h"
+#include "uilib/controls/CPlatformIntegration.h"
 
 #include "uilib/controls/CBorder.h"
-#include "uilib/style/CShadowPanel.h"
+#include "uilib/controls/CShadowPanel.h"
 
 #include <QCursor>
 #include <QGuiApplication>

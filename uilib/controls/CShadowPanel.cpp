@@ -1,8 +1,8 @@
-#include "uilib/style/CShadowPanel.h"
+#include "uilib/controls/CShadowPanel.h"
 
 #include "uilib/controls/CBorder.h"
+#include "uilib/controls/CPlatformIntegration.h"
 #include "uilib/style/CAnimationProgress.h"
-#include "uilib/style/CPlatformIntegration.h"
 #include "uilib/style/DrawPrimitives.h"
 
 #include <QPainter>

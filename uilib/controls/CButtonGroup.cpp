@@ -1,4 +1,4 @@
-#include "uilib/style/CButtonGroup.h"
+#include "uilib/controls/CButtonGroup.h"
 
 #include "uilib/controls/CButton.h"
 

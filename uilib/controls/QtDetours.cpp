@@ -1,4 +1,4 @@
-#include "uilib/style/QtDetours.h"
+#include "uilib/controls/QtDetours.h"
 
 #include "platform/hooks/QtFunctionHook.h"
 #include "uilib/controls/CWidgetText.h"

@@ -1,4 +1,4 @@
-#include "uilib/style/ListKeyNavigation.h"
+#include "uilib/controls/ListKeyNavigation.h"
 
 #include "uilib/controls/CButton.h"
 #include "uilib/style/CCustomLayout.h"

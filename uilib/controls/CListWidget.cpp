@@ -1,11 +1,11 @@
-#include "uilib/style/CListWidget.h"
+#include "uilib/controls/CListWidget.h"
 
-#include "uilib/style/CDragDrop.h"
+#include "uilib/controls/CDragDrop.h"
+#include "uilib/controls/ListKeyNavigation.h"
 #include "uilib/style/CLayoutItem.h"
 #include "uilib/style/CLayoutManager.h"
 #include "uilib/style/CListWidgetDelegate.h"
 #include "uilib/style/GlobLayout.h"
-#include "uilib/style/ListKeyNavigation.h"
 
 #include <QAbstractItemModel>
 #include <QBoxLayout>
