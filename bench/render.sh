@@ -8,16 +8,16 @@
 # frames, wall time, frames per second, CPU time and peak memory of the render; the same for
 # the encode-only floor: the very frames the render encodes (bench_rawframes renders them
 # with the same random picks and converts them to YUV 4:2:0 as the encoder does), kept once
-# beforehand in a lossless Ut Video file and decoded from it into raw YUV 4:2:0, encoded by
-# the ffmpeg program with libx264 and the encoder's H.264 options (TY_FLOOR=h264 decodes
-# them from the timed render's own H.264 file instead, as this script did once); the CPU
-# time of the decoder that feeds the floor, apart from it; and the ratio of the two wall times. Render and
+# beforehand in a raw YUV file that cat feeds, encoded by the ffmpeg program with libx264 and
+# the encoder's H.264 options (TY_FLOOR=h264 decodes them from the timed render's own H.264
+# file instead, as this script did once: a decoder then feeds the floor); the CPU time of
+# what feeds the floor, apart from it; and the ratio of the two wall times. Render and
 # floor take turns, three rounds each; the figures are medians, the ratio the median of the
 # rounds' own ratios. The load average is printed before each size and at the end.
 #   Usage: bench/render.sh [photos | large ...] [1080 | 2160 | 720 ...]
 #   (default: both sets at all three sizes). TY_HELPER=<program> times another ty_helper;
 #   TY_PIN=<cpus> (for example 0,1) runs the render and the floor's encoder on those processors
-#   only, the decoder that feeds the floor outside them; TY_ROUNDS=<n> takes n rounds (3).
+#   only, what feeds the floor outside them; TY_ROUNDS=<n> takes n rounds (3).
 # Prints figures only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -157,32 +157,30 @@ measure() {
   rm -rf "$dir"
   mkdir -p "$dir"
   write_project "$set" "$size" "$count" "$dir/render.mp4" "$dir/project.json"
-  local source="$dir/render.mp4"
+  local rawSource=(${others[@]+"${others[@]}"} ffmpeg -v error -threads 2 -i "$dir/render.mp4" -f rawvideo -pix_fmt yuv420p -)
   if [ "${TY_FLOOR:-exact}" = exact ]; then
-    source="$dir/source.mkv"
-    build/bench/bench_rawframes "$dir/project.json" 2>"$dir/rawframes.log" |
-      ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s "$size" -r "$fps" -i - -c:v utvideo "$source"
+    build/bench/bench_rawframes "$dir/project.json" >"$dir/source.yuv" 2>"$dir/rawframes.log"
+    rawSource=(${others[@]+"${others[@]}"} cat "$dir/source.yuv")
   fi
 
   echo "load average before $set ${size}: $(load_average)"
 
   # The render's own frames as the floor's raw source: same count, same content. The
   # encoder's bit rate tolerance of 0 does not reach libx264, so it is not given here.
-  local rawSource=(${others[@]+"${others[@]}"} ffmpeg -v error -threads 2 -i "$source" -f rawvideo -pix_fmt yuv420p -)
   local floor=(${pin[@]+"${pin[@]}"} ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s "$size" -r "$fps" -i -
     -c:v libx264 -threads 3 -b:v "$(bit_rate "$height")" -qmin 30 -qmax 40 -me_range 16 -qcomp 0.6
     "$dir/floor.mp4")
-  local renderWall=() renderCpu=() renderPeak=() floorWall=() floorCpu=() floorPeak=() decoderCpu=()
+  local renderWall=() renderCpu=() renderPeak=() floorWall=() floorCpu=() floorPeak=() feederCpu=()
   local ratios=() round frames
   for ((round = 0; round < rounds; round++)); do
     rm -rf "$dir/cache"
     timed ${pin[@]+"${pin[@]}"} "$helper" --request "$dir/project.json" --cache "$dir/cache" >/dev/null 2>"$dir/ty_helper.log"
     renderWall+=("$wall") renderCpu+=("$cpu") renderPeak+=("$peak")
-    # The decoder is timed on its own: the floor's figures are the encoder's alone.
-    timed "${floor[@]}" < <(/usr/bin/time -v -o "$work/decoder.txt" "${rawSource[@]}")
+    # What feeds the floor is timed on its own: the floor's figures are the encoder's alone.
+    timed "${floor[@]}" < <(/usr/bin/time -v -o "$work/feeder.txt" "${rawSource[@]}")
     wait $!
     floorWall+=("$wall") floorCpu+=("$cpu") floorPeak+=("$peak")
-    decoderCpu+=("$(awk -F': ' '/(User|System) time \(seconds\)/ { s += $2 } END { print s }' "$work/decoder.txt")")
+    feederCpu+=("$(awk -F': ' '/(User|System) time \(seconds\)/ { s += $2 } END { print s }' "$work/feeder.txt")")
     ratios+=("$(awk -v r="${renderWall[round]}" -v f="$wall" 'BEGIN { printf "%.2f", r / f }')")
   done
   frames=$(ffprobe -v error -select_streams v:0 -count_packets -show_entries stream=nb_read_packets \
@@ -192,17 +190,17 @@ measure() {
     -v render="$(median "${renderWall[@]}")" -v renderCpu="$(median "${renderCpu[@]}")" \
     -v renderPeak="$(median "${renderPeak[@]}")" -v floor="$(median "${floorWall[@]}")" \
     -v floorCpu="$(median "${floorCpu[@]}")" -v floorPeak="$(median "${floorPeak[@]}")" \
-    -v decoderCpu="$(median "${decoderCpu[@]}")" -v ratio="$(median "${ratios[@]}")" \
+    -v feederCpu="$(median "${feederCpu[@]}")" -v ratio="$(median "${ratios[@]}")" \
     -v each="${ratios[*]}" 'BEGIN {
       printf "%s %s, %d slides, %d frames, medians of %d rounds\n", set, size, count, frames, rounds
       printf "  render:            %7.2f s  %6.1f fps  CPU %7.1f s  peak memory %5d MiB\n",
         render, frames / render, renderCpu, renderPeak
       printf "  encode-only floor: %7.2f s  %6.1f fps  CPU %7.1f s  peak memory %5d MiB\n",
         floor, frames / floor, floorCpu, floorPeak
-      printf "  decoder feeding the floor:                 CPU %7.1f s\n", decoderCpu
+      printf "  feeding the floor:                         CPU %7.1f s\n", feederCpu
       printf "  ratio render / floor: %.2f (rounds: %s)\n", ratio, each
       printf "  CPU render / floor: %.2f\n", renderCpu / floorCpu }'
-  rm -rf "$dir/cache" "$dir/floor.mp4" "$dir/source.mkv"
+  rm -rf "$dir/cache" "$dir/floor.mp4" "$dir/source.yuv"
 }
 
 make_photos
@@ -214,8 +212,8 @@ else
   echo "The floor encodes the render's frames decoded from its H.264 file: without the grain the"
   echo "encoder took out, they are cheaper to encode, so the floor is optimistic."
 fi
-echo "The decoder runs beside the floor's encoder; its CPU time is given apart, not in the floor's."
-[ -n "${TY_PIN:-}" ] && echo "Render and floor run on processors $TY_PIN only; the decoder runs on the others."
+echo "What feeds the floor runs beside its encoder; its CPU time is given apart, not in the floor's."
+[ -n "${TY_PIN:-}" ] && echo "Render and floor run on processors $TY_PIN only; what feeds the floor runs on the others."
 sets=() sizes=()
 for arg in "$@"; do
   case $arg in
