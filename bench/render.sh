@@ -8,16 +8,17 @@
 # frames, wall time, frames per second, CPU time and peak memory of the render; the same for
 # the encode-only floor: the very frames the render encodes (bench_rawframes renders them
 # with the same random picks and converts them to YUV 4:2:0 as the encoder does), kept once
-# beforehand in a raw YUV file that cat feeds, encoded by the ffmpeg program with libx264 and
-# the encoder's H.264 options (TY_FLOOR=h264 decodes them from the timed render's own H.264
-# file instead, as this script did once: a decoder then feeds the floor); the CPU time of
-# what feeds the floor, apart from it; and the ratio of the two wall times. Render and
+# beforehand in a raw YUV file that the floor reads (a pipe would cost its reading thread a
+# quarter more time at 720p), encoded by the ffmpeg program with libx264 and the encoder's
+# H.264 options (TY_FLOOR=h264 decodes them from the timed render's own H.264 file instead,
+# as this script did once: a decoder then feeds the floor through a pipe); the CPU time of
+# that decoder, apart from the floor's; and the ratio of the two wall times. Render and
 # floor take turns, three rounds each; the figures are medians, the ratio the median of the
 # rounds' own ratios. The load average is printed before each size and at the end.
 #   Usage: bench/render.sh [photos | large ...] [1080 | 2160 | 720 ...]
 #   (default: both sets at all three sizes). TY_HELPER=<program> times another ty_helper;
 #   TY_PIN=<cpus> (for example 0,1) runs the render and the floor's encoder on those processors
-#   only, what feeds the floor outside them; TY_ROUNDS=<n> takes n rounds (3).
+#   only (a decoder that feeds the floor outside them); TY_ROUNDS=<n> takes n rounds (3).
 # Prints figures only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -157,17 +158,21 @@ measure() {
   rm -rf "$dir"
   mkdir -p "$dir"
   write_project "$set" "$size" "$count" "$dir/render.mp4" "$dir/project.json"
-  local rawSource=(${others[@]+"${others[@]}"} ffmpeg -v error -threads 2 -i "$dir/render.mp4" -f rawvideo -pix_fmt yuv420p -)
+  # The floor reads the exact frames from their file; the H.264 file's come through a pipe.
+  local floorInput="$dir/source.yuv"
+  local rawSource=(true)
   if [ "${TY_FLOOR:-exact}" = exact ]; then
-    build/bench/bench_rawframes "$dir/project.json" >"$dir/source.yuv" 2>"$dir/rawframes.log"
-    rawSource=(${others[@]+"${others[@]}"} cat "$dir/source.yuv")
+    build/bench/bench_rawframes "$dir/project.json" >"$floorInput" 2>"$dir/rawframes.log"
+  else
+    floorInput=-
+    rawSource=(${others[@]+"${others[@]}"} ffmpeg -v error -threads 2 -i "$dir/render.mp4" -f rawvideo -pix_fmt yuv420p -)
   fi
 
   echo "load average before $set ${size}: $(load_average)"
 
   # The render's own frames as the floor's raw source: same count, same content. The
   # encoder's bit rate tolerance of 0 does not reach libx264, so it is not given here.
-  local floor=(${pin[@]+"${pin[@]}"} ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s "$size" -r "$fps" -i -
+  local floor=(${pin[@]+"${pin[@]}"} ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s "$size" -r "$fps" -i "$floorInput"
     -c:v libx264 -threads 3 -b:v "$(bit_rate "$height")" -qmin 30 -qmax 40 -me_range 16 -qcomp 0.6
     "$dir/floor.mp4")
   local renderWall=() renderCpu=() renderPeak=() floorWall=() floorCpu=() floorPeak=() feederCpu=()
@@ -190,14 +195,14 @@ measure() {
     -v render="$(median "${renderWall[@]}")" -v renderCpu="$(median "${renderCpu[@]}")" \
     -v renderPeak="$(median "${renderPeak[@]}")" -v floor="$(median "${floorWall[@]}")" \
     -v floorCpu="$(median "${floorCpu[@]}")" -v floorPeak="$(median "${floorPeak[@]}")" \
-    -v feederCpu="$(median "${feederCpu[@]}")" -v ratio="$(median "${ratios[@]}")" \
+    -v feederCpu="$(median "${feederCpu[@]}")" -v piped="$([ "$floorInput" = - ] && echo 1 || echo 0)" -v ratio="$(median "${ratios[@]}")" \
     -v each="${ratios[*]}" 'BEGIN {
       printf "%s %s, %d slides, %d frames, medians of %d rounds\n", set, size, count, frames, rounds
       printf "  render:            %7.2f s  %6.1f fps  CPU %7.1f s  peak memory %5d MiB\n",
         render, frames / render, renderCpu, renderPeak
       printf "  encode-only floor: %7.2f s  %6.1f fps  CPU %7.1f s  peak memory %5d MiB\n",
         floor, frames / floor, floorCpu, floorPeak
-      printf "  feeding the floor:                         CPU %7.1f s\n", feederCpu
+      if (piped) printf "  decoder feeding the floor:                 CPU %7.1f s\n", feederCpu
       printf "  ratio render / floor: %.2f (rounds: %s)\n", ratio, each
       printf "  CPU render / floor: %.2f\n", renderCpu / floorCpu }'
   rm -rf "$dir/cache" "$dir/floor.mp4" "$dir/source.yuv"
@@ -212,8 +217,8 @@ else
   echo "The floor encodes the render's frames decoded from its H.264 file: without the grain the"
   echo "encoder took out, they are cheaper to encode, so the floor is optimistic."
 fi
-echo "What feeds the floor runs beside its encoder; its CPU time is given apart, not in the floor's."
-[ -n "${TY_PIN:-}" ] && echo "Render and floor run on processors $TY_PIN only; what feeds the floor runs on the others."
+[ "${TY_FLOOR:-exact}" = exact ] || echo "The decoder runs beside the floor's encoder; its CPU time is given apart, not in the floor's."
+[ -n "${TY_PIN:-}" ] && echo "Render and floor run on processors $TY_PIN only."
 sets=() sizes=()
 for arg in "$@"; do
   case $arg in
