@@ -31,6 +31,10 @@ struct AvOutputFree {
         avformat_free_context(format);
     }
 };
+// Buffers still in use free themselves once given back.
+struct AvBufferPoolFree {
+    void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+};
 struct SwsContextFree {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
@@ -43,5 +47,6 @@ using AvFramePtr = std::unique_ptr<AVFrame, AvFrameFree>;
 using AvPacketPtr = std::unique_ptr<AVPacket, AvPacketFree>;
 using AvInputPtr = std::unique_ptr<AVFormatContext, AvInputFree>;
 using AvOutputPtr = std::unique_ptr<AVFormatContext, AvOutputFree>;
+using AvBufferPoolPtr = std::unique_ptr<AVBufferPool, AvBufferPoolFree>;
 using SwsContextPtr = std::unique_ptr<SwsContext, SwsContextFree>;
 using SwrContextPtr = std::unique_ptr<SwrContext, SwrContextFree>;

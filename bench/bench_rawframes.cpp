@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include "helper/Application.h"
+#include "helper/VideoEncoder.h"
 #include "helper/YuvConversion.h"
 #include "model/FrameRenderer.h"
 #include "model/ProjectFile.h"
@@ -13,13 +14,6 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-namespace {
-
-// The encoder's H.264 frames of this many lines and more are BT.709, studio range.
-constexpr int kHdLines = 720;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -48,7 +42,8 @@ int main(int argc, char** argv)
     FrameRenderer::renderProject(
         project.get(), nullptr, width, height, false,
         [&](QImage frame, qint64) {
-            YuvConversion::convert(frame, planes, height >= kHdLines, false);
+            // As the encoder converts H.264 frames: studio range.
+            YuvConversion::convert(frame, planes, VideoEncoder::isBt709(AV_CODEC_ID_H264, height), false);
             written = std::fwrite(yuv.data(), 1, yuv.size(), stdout) == yuv.size();
             return written;
         },

@@ -11,12 +11,15 @@
 #include <cstring>
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
 
 namespace {
 
 constexpr AVPixelFormat kPictureFormat = AV_PIX_FMT_YUV420P;
+// Rows of the pictures' planes start at multiples of this, as the codecs' own frames do.
+constexpr int kPlaneAlignment = 64;
 constexpr int kCodecThreads = 3;
 // The scaler's slices: more threads, beside the codec's, cost more in wake-ups than they save.
 constexpr int kScalerThreads = 4;
@@ -81,7 +84,7 @@ bool followsColourTags(AVCodecID id)
 // them back as they were made.
 void setColourTags(AVCodecContext* c)
 {
-    const bool hd = c->height >= kHdLines && followsColourTags(c->codec_id);
+    const bool hd = VideoEncoder::isBt709(c->codec_id, c->height);
     c->colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
     c->color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
     c->color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
@@ -176,6 +179,11 @@ qint64 VideoEncoder::bitRateForHeight(int height)
     if (height <= 2160)
         return 44000000;
     return 56000000;
+}
+
+bool VideoEncoder::isBt709(AVCodecID id, int height)
+{
+    return height >= kHdLines && followsColourTags(id);
 }
 
 AVCodecID VideoEncoder::codecFor(const AVOutputFormat* format)
@@ -336,7 +344,11 @@ bool VideoEncoder::openCodec()
 
     m_source.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
-    if (!m_source || !m_packet)
+    const int bytes = av_image_get_buffer_size(kPictureFormat, m_codecContext->width, m_codecContext->height,
+                                               kPlaneAlignment);
+    if (bytes > 0)
+        m_picturePool.reset(av_buffer_pool_init(size_t(bytes) + AV_INPUT_BUFFER_PADDING_SIZE, nullptr));
+    if (!m_source || !m_packet || !m_picturePool)
         return fail(QStringLiteral("No video frame"), AVERROR(ENOMEM));
     return true;
 }
@@ -354,11 +366,13 @@ VideoEncoder::Picture VideoEncoder::allocatePicture()
     picture->format = kPictureFormat;
     picture->width = m_codecContext->width;
     picture->height = m_codecContext->height;
-    const int allocated = av_frame_get_buffer(picture.get(), 0);
-    if (allocated < 0) {
-        fail(QStringLiteral("No video frame"), allocated);
+    picture->buf[0] = av_buffer_pool_get(m_picturePool.get());
+    if (!picture->buf[0]) {
+        fail(QStringLiteral("No video frame"), AVERROR(ENOMEM));
         return nullptr;
     }
+    av_image_fill_arrays(picture->data, picture->linesize, picture->buf[0]->data, kPictureFormat,
+                         picture->width, picture->height, kPlaneAlignment);
     return picture;
 }
 
@@ -484,6 +498,7 @@ bool VideoEncoder::release()
     m_codecContext.reset();
     m_source.reset();
     m_packet.reset();
+    m_picturePool.reset();
     m_scaler.reset();
     std::vector<uint8_t>().swap(m_edgePixels);
     if (m_formatContext) {

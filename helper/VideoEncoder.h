@@ -56,6 +56,8 @@ public:
     QString errorString() const;
 
     static qint64 bitRateForHeight(int height);
+    // Whether the codec's frames of that height are converted with BT.709 (else BT.601).
+    static bool isBt709(AVCodecID id, int height);
     // The codec the encoder writes into a container of that format.
     static AVCodecID codecFor(const AVOutputFormat* format);
 
@@ -75,7 +77,8 @@ private:
     bool isOpen() const;
     // encodePicture with the write lock held.
     bool send(const Picture& picture);
-    // A new picture of the codec's size and pixel format; null when memory is short.
+    // A picture of the codec's size and pixel format, its planes from the pool; null when
+    // memory is short.
     Picture allocatePicture();
     bool prepareScaler(const QSize& size, int format);
     // Converts and scales the image into the picture.
@@ -96,6 +99,7 @@ private:
     AvCodecContextPtr m_codecContext;
     const AVCodec* m_codec = nullptr;
     AvPacketPtr m_packet;
+    AvBufferPoolPtr m_picturePool; // planes of pictures, each back in the pool once encoded
     SwsContextPtr m_scaler;
     QSize m_sourceSize; // of the frames the scaler was made for
     int m_sourceFormat = -1;
