@@ -2,11 +2,11 @@
 
 #include "model/picture/ImageLoader.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QPainter>
 
 namespace {
-constexpr int kIdlePauseMs = 500;
 constexpr int kBusyPauseMs = 10;
 const QColor kBackground(101, 101, 101);
 } // namespace
@@ -22,6 +22,7 @@ void ThubnailProvider::appendRequest(const QString& id, const QString& path, boo
 {
     QMutexLocker lock(&m_queueMutex);
     m_requests.append({id, path, skip});
+    m_wake.wakeAll();
 }
 
 QImage ThubnailProvider::thumbnail(const QString& id) const
@@ -30,13 +31,16 @@ QImage ThubnailProvider::thumbnail(const QString& id) const
     return m_cache.value(id);
 }
 
+void ThubnailProvider::requestStop()
+{
+    QMutexLocker lock(&m_queueMutex);
+    requestInterruption();
+    m_wake.wakeAll();
+}
+
 void ThubnailProvider::stop()
 {
-    {
-        QMutexLocker lock(&m_queueMutex);
-        requestInterruption();
-        m_stopped.wakeAll();
-    }
+    requestStop();
     wait();
 }
 
@@ -54,17 +58,9 @@ QImage ThubnailProvider::makeThumbnail(const QImage& picture)
 
 void ThubnailProvider::run()
 {
-    while (!isInterruptionRequested()) {
-        Request request;
-        bool taken = false;
-        {
-            QMutexLocker lock(&m_queueMutex);
-            if (!m_requests.isEmpty()) {
-                request = m_requests.takeFirst();
-                taken = true;
-            }
-        }
-        if (taken && !request.skip && !isInterruptionRequested()) {
+    Request request;
+    while (takeRequest(request)) {
+        if (!request.skip) {
             const QImage image = makeThumbnail(ImageLoader::loadImage(request.path, 0));
             {
                 QMutexLocker lock(&m_cacheMutex);
@@ -72,9 +68,26 @@ void ThubnailProvider::run()
             }
             emit complete(request.id);
         }
-        QMutexLocker lock(&m_queueMutex);
-        if (isInterruptionRequested())
-            break;
-        m_stopped.wait(&m_queueMutex, taken ? kBusyPauseMs : kIdlePauseMs);
+        pause();
+    }
+}
+
+bool ThubnailProvider::takeRequest(Request& request)
+{
+    QMutexLocker lock(&m_queueMutex);
+    while (m_requests.isEmpty() && !isInterruptionRequested())
+        m_wake.wait(&m_queueMutex);
+    if (isInterruptionRequested())
+        return false;
+    request = m_requests.takeFirst();
+    return true;
+}
+
+void ThubnailProvider::pause()
+{
+    QMutexLocker lock(&m_queueMutex);
+    // A new request wakes the wait too; the pause still lasts its time.
+    const QDeadlineTimer deadline(kBusyPauseMs);
+    while (!isInterruptionRequested() && m_wake.wait(&m_queueMutex, deadline)) {
     }
 }

@@ -8,8 +8,8 @@
 #include <QWaitCondition>
 
 // A worker thread that turns queued pictures into 62 x 62 thumbnails on grey, keeps them by id
-// and announces each one. It checks its queue every 500 ms, 10 ms after a request; an
-// interruption request ends it within one pause, stop() at once.
+// and announces each one. It sleeps until a request comes and pauses 10 ms after each one;
+// requestStop() ends it at once, also from a pause.
 class ThubnailProvider : public QThread
 {
     Q_OBJECT
@@ -24,7 +24,9 @@ public:
     // The thumbnail of that id, null until it is made.
     QImage thumbnail(const QString& id) const;
 
-    // Requests the interruption, ends the pause under way and waits for the thread.
+    // Requests the interruption and wakes the thread, which ends without taking another request.
+    void requestStop();
+    // requestStop(), then waits for the thread.
     void stop();
 
     // The picture scaled to fit, centred on the grey square.
@@ -45,10 +47,15 @@ private:
         bool skip = false;
     };
 
+    // Waits until a request is queued and takes it; false once a stop is requested.
+    bool takeRequest(Request& request);
+    // The short pause after a request; a stop request ends it.
+    void pause();
+
     QList<Request> m_requests;
     QHash<QString, QImage> m_cache;
     mutable QMutex m_cacheMutex;
     QMutex m_queueMutex;
-    // Signalled by stop(); the pauses wait on it under the queue mutex.
-    QWaitCondition m_stopped;
+    // Signalled by a new request and by requestStop(); the worker waits on it under the queue mutex.
+    QWaitCondition m_wake;
 };

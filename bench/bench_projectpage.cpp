@@ -1,13 +1,15 @@
 // The project page at 1280 x 800 with many photo slides: binding a project until the first
 // paint, adding a folder of photos, the thumbnails in view, memory over an empty page (bound,
 // then after each of two scrolls through the whole list), frame times of a wheel-step scroll from
-// top to bottom, the list operations, and the CPU the page takes at rest (the title slide alone,
-// the photos, after the scrolls, with a popup or a message box open, during and after the
-// preview).
+// top to bottom, the list operations, and the CPU the page takes at rest and how often the process
+// wakes then (the title slide alone, the photos, after the scrolls, with a popup, a message box
+// or the caption editor open, during and after the preview), with the program's thumbnail thread
+// running as it does in the program.
 //   bench_projectpage [count]   photos are written once into <temp>/ty_bench_projectpage
 #include "BenchPhotos.h"
 #include "BenchTiming.h"
 
+#include "app/ThubnailProvider.h"
 #include "model/ProjectFile.h"
 #include "model/SlideInterfaces.h"
 #include "pages/EffectSelectors.h"
@@ -16,9 +18,11 @@
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/SlideRowThumbnailCache.h"
 #include "pages/SlideRowWidget.h"
+#include "pages/TextPage.h"
 #include "pages/VideoPlayerWidget.h"
 #include "resources/Resources.h"
 #include "uilib/controls/CDialogMessage.h"
+#include "uilib/controls/CTextEdit.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -92,22 +96,38 @@ void runEventLoop(int ms)
     loop.exec();
 }
 
-// CPU time of the whole process, all its threads, in ms.
-double processCpuMs()
+// CPU time of the whole process, all its threads, in ms, and its voluntary context switches.
+struct ProcessUsage
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
+    ProcessUsage()
+    {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+        cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+        wakes = usage.ru_nvcsw;
+    }
 
-// The process's CPU over a stretch of its event loop, once it settled, in % of one core.
-double cpuAtRestPercent()
+    double cpuMs;
+    long wakes;
+};
+
+struct AtRest
+{
+    const char* state;
+    double cpuPercent;
+    double wakesPerSecond;
+};
+
+// The process's CPU over a stretch of its event loop, once it settled, in % of one core, and how
+// often its threads went to sleep then, per second.
+AtRest atRest(const char* state)
 {
     runEventLoop(kSettleMs);
-    const double before = processCpuMs();
+    const ProcessUsage before;
     runEventLoop(kRestMs);
-    return (processCpuMs() - before) * 100.0 / kRestMs;
+    const ProcessUsage after;
+    return {state, (after.cpuMs - before.cpuMs) * 100.0 / kRestMs, (after.wakes - before.wakes) * 1000.0 / kRestMs};
 }
 
 // Scrolls from top to bottom by wheel steps, one paint per step; the time of each step in ms.
@@ -158,6 +178,9 @@ int main(int argc, char** argv)
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name).mid(0, count))
         photos.append(QDir(folder).filePath(name));
 
+    // The program runs it from its start to its end.
+    ThubnailProvider thumbnails(nullptr);
+    thumbnails.start();
     QTemporaryDir requests;
     ProjectPage page(nullptr, requests.path(), nullptr);
     page.setGeometry(0, 0, 1280, 800);
@@ -167,8 +190,8 @@ int main(int argc, char** argv)
     page.show();
     paintNow(&page);
     const long emptyKb = residentKb();
-    std::vector<std::pair<const char*, double>> atRest;
-    atRest.emplace_back("title slide alone", cpuAtRestPercent());
+    std::vector<AtRest> rest;
+    rest.push_back(atRest("title slide alone"));
 
     // Binding a project of photo slides until its first paint.
     ProjectFile project(3000);
@@ -187,7 +210,7 @@ int main(int argc, char** argv)
     paintNow(&page);
     const double thumbnailsMs = shown.nsecsElapsed() / 1e6 - bindMs;
     const long fullKb = residentKb();
-    atRest.emplace_back("photos", cpuAtRestPercent());
+    rest.push_back(atRest("photos"));
 
     // Scrolling top to bottom by wheel steps, twice.
     std::vector<double> frames = scrollThrough(&page);
@@ -196,7 +219,7 @@ int main(int argc, char** argv)
     const long secondScrollKb = residentKb();
     page.slidesView()->verticalScrollBar()->setValue(0);
     paintNow(&page);
-    atRest.emplace_back("after the scrolls", cpuAtRestPercent());
+    rest.push_back(atRest("after the scrolls"));
     std::sort(frames.begin(), frames.end());
     double sum = 0;
     for (double frame : frames)
@@ -208,19 +231,27 @@ int main(int argc, char** argv)
     // A row's transition popup, then a message box over the page.
     TransitionSelector* transition = rowWidgetAt(&page, 1)->transitionSelector();
     transition->showPopup();
-    atRest.emplace_back("popup open", cpuAtRestPercent());
+    rest.push_back(atRest("popup open"));
     transition->closePopup();
     CDialogMessage message(&page);
     message.setText(QStringLiteral("Message"));
     message.showModeless();
-    atRest.emplace_back("message box open", cpuAtRestPercent());
+    rest.push_back(atRest("message box open"));
     message.close();
+
+    // The caption editor with the keyboard: its caret blinks.
+    page.editCaption(project.item(1));
+    page.activateWindow();
+    QApplication::setActiveWindow(&page);
+    page.captionPage()->findChild<CTextEdit*>()->setFocus();
+    rest.push_back(atRest("caption editor open"));
+    page.captionPage()->hide();
 
     // The whole preview, then the page after it.
     emit page.previewButton()->clicked();
-    atRest.emplace_back("during the preview (playing)", cpuAtRestPercent());
+    rest.push_back(atRest("during the preview (playing)"));
     page.previewPanel()->stop();
-    atRest.emplace_back("after the preview", cpuAtRestPercent());
+    rest.push_back(atRest("after the preview"));
 
     // The list operations on the full list.
     select(&page, {2, 3});
@@ -257,9 +288,10 @@ int main(int argc, char** argv)
     std::printf("delete two               %.1f ms\n", deleteMs);
     std::printf("rotate all               %.1f ms\n", rotateMs);
     std::printf("add folder               %.1f ms\n", addMs);
-    std::printf("CPU at rest, %% of a core over %d ms (goal: under 1)\n", kRestMs);
-    for (const auto& [state, percent] : atRest)
-        std::printf("  %-28s %.2f\n", state, percent);
+    std::printf("At rest over %d ms: CPU in %% of a core (goal: under 1), wakes per second\n", kRestMs);
+    for (const AtRest& state : rest)
+        std::printf("  %-28s %5.2f %6.1f\n", state.state, state.cpuPercent, state.wakesPerSecond);
     page.setProject(nullptr, false);
+    thumbnails.stop();
     return 0;
 }

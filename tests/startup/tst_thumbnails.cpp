@@ -37,7 +37,8 @@ private slots:
     void pictureFitsCentredOnGrey();
     void requestsBecomeThumbnails();
     void skippedRequestGivesNone();
-    void interruptionEndsAnIdleLoop();
+    void requestWakesAnIdleThread();
+    void stopRequestEndsAnIdleThread();
     void stopEndsTheThreadFromItsPause();
 
 private:
@@ -89,7 +90,7 @@ void TestThumbnails::requestsBecomeThumbnails()
     // A picture that cannot be read still gets its grey square.
     QCOMPARE(pictureArea(provider.thumbnail(QStringLiteral("missing"))), QRect());
     QVERIFY(!provider.thumbnail(QStringLiteral("missing")).isNull());
-    provider.requestInterruption();
+    provider.requestStop();
     QVERIFY(provider.wait(10000));
 }
 
@@ -104,19 +105,32 @@ void TestThumbnails::skippedRequestGivesNone()
     QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 10000);
     QCOMPARE(complete.at(0).at(0).toString(), QStringLiteral("next"));
     QVERIFY(provider.thumbnail(QStringLiteral("skipped")).isNull());
-    provider.requestInterruption();
+    provider.requestStop();
     QVERIFY(provider.wait(10000));
     QCOMPARE(complete.count(), 1);
 }
 
-void TestThumbnails::interruptionEndsAnIdleLoop()
+void TestThumbnails::requestWakesAnIdleThread()
+{
+    ThubnailProvider provider(nullptr);
+    QSignalSpy complete(&provider, &ThubnailProvider::complete);
+    provider.start();
+    QTRY_VERIFY(provider.isRunning());
+    // The idle thread waits for requests without a timeout: only the request wakes it.
+    provider.appendRequest(QStringLiteral("late"), writePicture(QStringLiteral("late.png"), QSize(10, 10)));
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 10000);
+    QCOMPARE(complete.at(0).at(0).toString(), QStringLiteral("late"));
+    provider.requestStop();
+    QVERIFY(provider.wait(10000));
+}
+
+void TestThumbnails::stopRequestEndsAnIdleThread()
 {
     ThubnailProvider provider(nullptr);
     provider.start();
     QTRY_VERIFY(provider.isRunning());
-    provider.requestInterruption();
-    // One idle pause is 500 ms: four times that is room enough on a busy machine.
-    QVERIFY(provider.wait(2000));
+    provider.requestStop();
+    QVERIFY(provider.wait(10000));
 }
 
 void TestThumbnails::stopEndsTheThreadFromItsPause()
