@@ -85,6 +85,8 @@ ProjectPage::SlidesView::~SlidesView() = default;
 void ProjectPage::SlidesView::applyStyle()
 {
     setWidgetBackgroundColor(this, Qt::transparent);
+    if (hasStyle())
+        currentPalette()->styleScrollArea(this, styleKind());
     viewport()->update();
 }
 

@@ -11,7 +11,6 @@
 #include "uilib/controls/CLinEdit.h"
 #include "uilib/controls/CPanel.h"
 #include "uilib/controls/CProgressBar.h"
-#include "uilib/controls/CScrollArea.h"
 #include "uilib/controls/CSlider.h"
 #include "uilib/controls/CAnimationScrollBar.h"
 #include "uilib/controls/CTextEdit.h"
@@ -27,6 +26,7 @@
 #include "uilib/style/ColorUtils.h"
 #include "uilib/style/LibUtils.h"
 
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QLabel>
 
@@ -935,7 +935,7 @@ void Style::styleProgressBar(CProgressBar* bar, int kind)
     bar->setStyleSheet(progressBarStyleSheet());
 }
 
-void Style::styleScrollArea(CScrollArea* area, int kind)
+void Style::styleScrollArea(QAbstractScrollArea* area, int kind)
 {
     if (!area || kind != 39)
         return;

@@ -28,7 +28,7 @@ public:
     void styleSpinBox(CSpinBoxDraw* spin, int kind) override;
     void styleSlider(CSlider* slider, int kind) override;
     void styleProgressBar(CProgressBar* bar, int kind) override;
-    void styleScrollArea(CScrollArea* area, int kind) override;
+    void styleScrollArea(QAbstractScrollArea* area, int kind) override;
     void styleAnimationIcon(CIcon* icon) override;
 
 protected:

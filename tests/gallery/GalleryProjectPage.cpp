@@ -1,6 +1,7 @@
 // The project page under TyStyle over a small project of photos and colour slides: two rows
 // selected, the last two selected, the caption page open over the list (empty and full), the
-// insertion marker of a drag, and the two selected slides still selected after a sort.
+// insertion marker of a drag, and the two selected slides still selected after a sort; then
+// lists of several lengths with their scroll bar.
 
 #include "Gallery.h"
 
@@ -25,6 +26,7 @@
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -48,10 +50,11 @@ QString writePhoto(const QTemporaryDir& dir, const QString& name, const QColor& 
     return path;
 }
 
-// A page over a project of four photos and two colour slides, shown at 1280 x 800.
+// A page over a project of four photos and two colour slides, and as many more colour slides as
+// asked, shown at 1280 x 800.
 struct PageShot
 {
-    PageShot()
+    explicit PageShot(int moreColours = 0)
         : history(new HistoryModel)
     {
         project = std::make_unique<ProjectFile>(3000);
@@ -67,6 +70,8 @@ struct PageShot
                 items.append(ProjectFile::createColorItem(4, 2000, 3));
         }
         items.append(ProjectFile::createColorItem(9, 5000, 0));
+        for (int i = 0; i < moreColours; ++i)
+            items.append(ProjectFile::createColorItem(i % 12, 3000, 0));
         project->insertItems(items, -1);
         page = std::make_unique<ProjectPage>(history.get(), dir.path(), nullptr);
         page->updateTexts();
@@ -158,4 +163,20 @@ TY_GALLERY_ENTRY("page-project")
     animations.advance(2000);
     settleGallery();
     page.add(shot.shot(), QStringLiteral("two-selected-sorted"), true);
+}
+
+// The list's own thin scroll bar: none while every row fits, then over a list a little longer
+// than the view and over a long list, each scrolled half-way.
+TY_GALLERY_ENTRY("page-project-lengths")
+{
+    useAppStyle(true);
+    ManualAnimationClock animations;
+    for (int more : {0, 6, 60}) {
+        PageShot shot(more);
+        QScrollBar* bar = shot.page->slidesView()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        animations.advance(2000);
+        settleGallery();
+        page.add(shot.shot(), QStringLiteral("%1-slides").arg(shot.project->itemCount()), true);
+    }
 }

@@ -6,8 +6,12 @@
 #include "pages/ProjectPageSelectionActions.h"
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/SlideRowWidget.h"
+#include "pages/TyStyle.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CScrollBar.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/shell/CSystemTools.h"
+#include "uilib/style/CStyle.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -114,6 +118,8 @@ private slots:
     void edgeScroll();
     void rowsMadeAsTheyComeIntoView();
     void rowsFarOutOfViewAreLetGo();
+    void programsOwnScrollBar_data();
+    void programsOwnScrollBar();
 };
 
 void TestSlidesView::dropRow_data()
@@ -387,6 +393,42 @@ void TestSlidesView::rowsFarOutOfViewAreLetGo()
     QCOMPARE(widgetAt(3)->item(), f.project()->item(3));
     QVERIFY(widgetAt(3)->isChecked());
     QVERIFY(!widgetAt(2)->isChecked());
+}
+
+void TestSlidesView::programsOwnScrollBar_data()
+{
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("every row fits") << 2 << false;
+    QTest::newRow("longer than the view") << 150 << true;
+}
+
+// Under the application's look the list has the thin bar of the program's other lists in
+// place of the stock one; it shows only when there is something to scroll, and drives the list.
+void TestSlidesView::programsOwnScrollBar()
+{
+    QFETCH(int, colours);
+    QFETCH(bool, scrolls);
+    CStyle* styles = CSystemTools::instance()->style();
+    const QString previous = styles->currentPalette()->name();
+    styles->registerPalette(new TyStyle(styles));
+    QVERIFY(styles->setCurrentStyle(QStringLiteral("TyStyle")));
+    {
+        ShownPage f(QString(QLatin1Char('c')).repeated(colours));
+        QCOMPARE(f.view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(f.view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        const QList<CScrollBar*> bars = f.view->findChildren<CScrollBar*>();
+        QCOMPARE(bars.size(), 1);
+        CScrollBar* bar = bars.first();
+        QCOMPARE(bar->orientation(), Qt::Vertical);
+        QTRY_COMPARE(bar->isVisible(), scrolls);
+        if (scrolls) {
+            QCOMPARE(bar->geometry().right(), f.view->rect().right());
+            bar->setValue(bar->maximum());
+            QCOMPARE(f.view->verticalScrollBar()->value(), f.view->verticalScrollBar()->maximum());
+        }
+    }
+    styles->setCurrentStyle(previous);
 }
 
 TY_PAGE_TEST_MAIN(TestSlidesView)

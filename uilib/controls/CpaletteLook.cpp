@@ -357,7 +357,7 @@ void Cpalette::styleSlider(CSlider* slider, int kind)
 }
 
 void Cpalette::styleProgressBar(CProgressBar*, int) {}
-void Cpalette::styleScrollArea(CScrollArea*, int) {}
+void Cpalette::styleScrollArea(QAbstractScrollArea*, int) {}
 
 void Cpalette::styleScrollBar(QScrollBar* bar, int kind)
 {
