@@ -3,29 +3,14 @@
 #include "convert/AudioSource.h"
 #include "convert/ConvertSession.h"
 #include "convert/OutputFile.h"
+#include "platform/FileIdentity.h"
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include <sys/stat.h>
 
 namespace {
-
-// Same device and inode, or the same path once links and dots are resolved.
-bool sameFile(const std::string& a, const std::string& b)
-{
-    struct stat first {}, second {};
-    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    std::error_code error;
-    const auto canonicalA = std::filesystem::weakly_canonical(a, error);
-    if (error)
-        return false;
-    const auto canonicalB = std::filesystem::weakly_canonical(b, error);
-    return !error && canonicalA == canonicalB;
-}
 
 // Something else than a regular file stands there (a link is followed): a device or a pipe
 // must never be replaced by the WAV file.
@@ -48,7 +33,7 @@ bool convertFile(const std::string& input, const std::string& output, std::strin
 {
     const std::string quoted = "\"" + output + "\"";
     // The WAV would take the place of its own source.
-    if (sameFile(input, output))
+    if (FileIdentity::same(input, output))
         return failWith(error, quoted + " is the source itself");
     if (isOccupied(output))
         return failWith(error, quoted + " is not a regular file");

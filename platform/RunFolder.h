@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileClaim.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,14 +11,8 @@
 class RunFolder
 {
 public:
-    RunFolder() = default;
-    // Gives the claim up; the folder itself stays.
-    ~RunFolder();
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-
-    // Creates the folder with its parents when missing and claims it; false when it cannot
-    // be created or claimed.
+    // Creates the folder with its parents when missing and claims it until the object goes
+    // (the folder stays); false when it cannot be created or claimed.
     bool claim(const QString& path);
 
     // Removes every folder directly under root that belongs to the user and that no living
@@ -26,7 +22,5 @@ public:
     static QStringList sweep(const QString& root);
 
 private:
-    void release();
-
-    int m_fd = -1;
+    FileClaim m_mark;
 };

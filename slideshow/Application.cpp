@@ -6,6 +6,7 @@
 #include "app/SettingsProvider.h"
 #include "app/ThubnailProvider.h"
 #include "model/AppPaths.h"
+#include "platform/PartialFile.h"
 #include "slideshow/Ui.h"
 #include "uilib/shell/CSystemTools.h"
 
@@ -171,6 +172,9 @@ void Application::sweepLeftovers()
 {
     RunFolder::sweep(AppPaths::userCacheDir());
     RunFolder::sweep(AppPaths::tempCacheDir());
+    // The unfinished videos of helpers that were killed, in the folder videos go to.
+    if (auto* provider = qobject_cast<SettingsProvider*>(settings()))
+        PartialFile::sweep(provider->folder());
 }
 
 QString Application::webAddress() const

@@ -70,8 +70,9 @@ protected:
     CSystemTools* createSystemTools() override;
 
 private:
-    // Removes the folders of runs that are gone from the user cache and the temporary cache root.
-    static void sweepLeftovers();
+    // Removes the folders of runs that are gone from the user cache and the temporary cache
+    // root, and their partial videos from the settings' folder for videos.
+    void sweepLeftovers();
     void requestUpdateOnce(int timeoutMs);
     void onNewVersion(const QString& newVersion, const QString& newFeaturesUrl, const QString& downloadUrl,
                       int noticeIntervalMs);

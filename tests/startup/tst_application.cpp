@@ -1,8 +1,10 @@
 #include <QtTest>
 
 #include "app/HistoryModel.h"
+#include "app/SettingsProvider.h"
 #include "app/ThubnailProvider.h"
 #include "model/AppPaths.h"
+#include "platform/PartialFile.h"
 #include "platform/RunFolder.h"
 #include "slideshow/Application.h"
 #include "support/AppTestSupport.h"
@@ -26,6 +28,7 @@ private slots:
     void tempFolderIsOnePerRun();
     void initStartsServices();
     void initSweepsRunsThatAreGone();
+    void initSweepsPartialVideosOfRunsThatAreGone();
     void destructorStopsThreadBeforeRemovingFolder();
 
 private:
@@ -92,6 +95,33 @@ void TestApplication::initSweepsRunsThatAreGone()
     QVERIFY(!QFileInfo::exists(leftOvers[0]));
     QVERIFY(!QFileInfo::exists(leftOvers[1]));
     QVERIFY(QFileInfo(own).isDir());
+}
+
+// The unfinished video of a helper that was killed is removed from the folder videos go
+// to; one a living run makes stays, and so do the user's own hidden files.
+void TestApplication::initSweepsPartialVideosOfRunsThatAreGone()
+{
+    QTemporaryDir videos;
+    QVERIFY(videos.isValid());
+    auto* settings = new SettingsProvider(videos.filePath("settings.ini"), QSettings::IniFormat, m_app.get());
+    settings->setFolder(videos.path());
+    m_app->setSettings(settings);
+    const QString output = videos.filePath("show.mp4");
+    QString gone;
+    {
+        PartialFile killed;
+        QVERIFY(killed.create(output));
+        gone = killed.path();
+    }
+    PartialFile living;
+    QVERIFY(living.create(output));
+    const QString own = videos.filePath(".notes.mp4");
+    QVERIFY(QFile(own).open(QIODevice::WriteOnly));
+    HangWatchdog watchdog(60000, "application init");
+    QVERIFY(m_app->init());
+    QVERIFY(!QFileInfo::exists(gone));
+    QVERIFY(QFileInfo::exists(living.path()));
+    QVERIFY(QFileInfo::exists(own));
 }
 
 void TestApplication::destructorStopsThreadBeforeRemovingFolder()
