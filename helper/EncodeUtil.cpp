@@ -179,7 +179,7 @@ bool EncodeUtil::convertToWav(const QString& source, const QString& wavFile, qin
     // Joined tracks must share one format: the converter keeps the source's rate, so
     // anything but 44.1 kHz stereo goes through a WAV of its own, then ffmpeg makes it so.
     const AudioFileInfo info(source, m_stop);
-    if (info.isStereo() && info.sampleRate() == 44100)
+    if (info.isStereo() && info.sampleRate() == kSoundRate)
         return runConverter(source, wavFile);
     const QString decoded = QStringLiteral("%1/%2.wav")
                                 .arg(QFileInfo(wavFile).absolutePath(), createUniqueToken());
@@ -316,8 +316,9 @@ QStringList EncodeUtil::filterArguments(const QString& file, const QString& filt
 QStringList EncodeUtil::transcodeArguments(const QString& source, const QString& wavFile,
                                            qint64 mostMs)
 {
-    QStringList arguments{QStringLiteral("-i"), absolute(source),      QStringLiteral("-ac"),
-                          QStringLiteral("2"),  QStringLiteral("-ar"), QStringLiteral("44100")};
+    QStringList arguments{QStringLiteral("-i"),  absolute(source),
+                          QStringLiteral("-ac"), QString::number(kSoundChannels),
+                          QStringLiteral("-ar"), QString::number(kSoundRate)};
     if (mostMs >= 0)
         arguments << QStringLiteral("-t") << lengthText(mostMs);
     return arguments << absolute(wavFile);

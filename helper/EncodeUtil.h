@@ -18,6 +18,11 @@ public:
 
     // A conversion's length limit that keeps the whole track.
     static constexpr qint64 kWholeTrack = -1;
+    // The sound of every WAV file of the sound track: 16-bit samples at this rate and
+    // channel count.
+    static constexpr int kSoundRate = 44100;
+    static constexpr int kSoundChannels = 2;
+    static constexpr qint64 kSoundBytesPerSecond = qint64(kSoundRate) * kSoundChannels * 2;
 
     // Every run ends at once, without its output, once stop says so.
     void setStopCheck(const ToolRun::StopCheck& stop) { m_stop = stop; }

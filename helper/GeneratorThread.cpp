@@ -1,14 +1,17 @@
 #include "helper/GeneratorThread.h"
 
 #include "helper/Application.h"
+#include "helper/ContainerTrial.h"
 #include "helper/EncodeUtil.h"
 #include "helper/IProgress.h"
 #include "helper/MediaFile.h"
 #include "helper/OutputTarget.h"
 #include "helper/PrepareAudioThread.h"
+#include "helper/ShowLimits.h"
 #include "model/FrameRenderer.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
+#include "platform/PartialFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,22 +22,12 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
 constexpr int kVideoMode = 1; // the encoder writes video
 // How often a paused job looks at its session again.
 constexpr int kPausePollMs = 100;
-// Frame rates a video is made at.
-constexpr int kLowestFps = 1;
-constexpr int kHighestFps = 120;
-// Repeats of the show, as the program offers them; none or fewer than one show it once.
-constexpr int kMostRepeats = 99;
-// Frame sizes, either way round: the encoders' smallest even size, and 8K UHD.
-constexpr int kSmallestSide = 2;
-constexpr int kLongestSide = 7680;
-constexpr int kLongestShortSide = 4320;
 const QString kCanceled = QStringLiteral("No video made: the render was canceled.");
 
 // The thread object must not go while its run is still going. Its sound is needed only
@@ -44,6 +37,22 @@ void stopAndDelete(PrepareAudioThread* thread)
     thread->requestStop();
     thread->wait();
     delete thread;
+}
+
+// Copies the file into the target, which exists.
+bool copyInto(const QString& source, const QString& target)
+{
+    QFile from(source);
+    QFile to(target);
+    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    constexpr qint64 kChunkBytes = 1 << 20;
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(kChunkBytes);
+        if (chunk.isEmpty() || to.write(chunk) != chunk.size())
+            return false;
+    }
+    return to.flush();
 }
 
 // Why a music file gave no WAV copy.
@@ -79,7 +88,7 @@ GeneratorThread::GeneratorThread(IProgress* progress)
 
 GeneratorThread::~GeneratorThread() = default;
 
-void GeneratorThread::run(ProjectFile* project)
+void GeneratorThread::run(ProjectFile* project, const QString& requestPath)
 {
     m_project = project;
     if (!isValid()) {
@@ -87,7 +96,12 @@ void GeneratorThread::run(ProjectFile* project)
         return;
     }
     // Whatever keeps the output from being written is found before any frame is drawn.
-    m_error = outputProblem();
+    m_error = outputProblem(requestPath);
+    if (!m_error.isEmpty())
+        return;
+    // What runs into the output's folder that are gone left there.
+    PartialFile::sweep(QFileInfo(project->file_name).absolutePath());
+    m_error = containerProblem();
     if (!m_error.isEmpty())
         return;
     VideoEncoder& encoder = Application::instance()->encoder();
@@ -130,36 +144,44 @@ QString GeneratorThread::errorString() const
     return m_error.isEmpty() ? Application::instance()->encoder().errorString() : m_error;
 }
 
-QString GeneratorThread::outputProblem() const
+QString GeneratorThread::outputProblem(const QString& requestPath) const
 {
-    const Resolution& size = m_project->resolution;
-    const int shortSide = std::min(size.width(), size.height());
-    const int longSide = std::max(size.width(), size.height());
-    if (shortSide < kSmallestSide) {
-        return QStringLiteral("No video made: the resolution %1 is smaller than %2x%2.")
-            .arg(size.toString())
-            .arg(kSmallestSide);
+    QString problem = ShowLimits::problem(*m_project);
+    const OutputTarget target(m_project->file_name);
+    if (problem.isEmpty())
+        problem = target.problem(m_project->format);
+    return problem.isEmpty() ? inputProblem(target, requestPath) : problem;
+}
+
+QString GeneratorThread::containerProblem()
+{
+    const QString output = m_project->file_name;
+    if (MediaFile::isContainerOf(output, m_project->format)
+        || ContainerTrial(m_workFolder, tools()).takes(m_project->format, output, m_project->fps)) {
+        return QString();
     }
-    if (longSide > kLongestSide || shortSide > kLongestShortSide) {
-        return QStringLiteral("No video made: the resolution %1 is larger than %2x%3.")
-            .arg(size.toString())
-            .arg(kLongestSide)
-            .arg(kLongestShortSide);
+    if (stopRequested())
+        return kCanceled;
+    return QStringLiteral("No video made: a video of the format \"%1\" cannot be put in the container of %2.")
+        .arg(m_project->format, output);
+}
+
+QString GeneratorThread::inputProblem(const OutputTarget& target, const QString& requestPath) const
+{
+    QList<QPair<QString, QString>> inputs{{QStringLiteral("request"), requestPath}};
+    for (const ProjectItem* slide : m_project->items()) {
+        if (const auto* photo = dynamic_cast<const IFileSourceItem*>(slide))
+            inputs.append({QStringLiteral("photo"), photo->fileName()});
     }
-    if (m_project->fps < kLowestFps || m_project->fps > kHighestFps) {
-        return QStringLiteral("No video made: the frame rate %1 is not between %2 and %3.")
-            .arg(m_project->fps)
-            .arg(kLowestFps)
-            .arg(kHighestFps);
+    for (const AudioTrack& track : m_project->audio_files)
+        inputs.append({QStringLiteral("music file"), track.fileName});
+    for (const auto& input : qAsConst(inputs)) {
+        if (target.isFile(input.second)) {
+            return QStringLiteral("No video made: the output %1 is the %2 %3 itself, which the video would replace.")
+                .arg(m_project->file_name, input.first, input.second);
+        }
     }
-    if (m_project->project_loop > kMostRepeats) {
-        return QStringLiteral("No video made: the show cannot be repeated %1 times, at most %2.")
-            .arg(m_project->project_loop)
-            .arg(kMostRepeats);
-    }
-    if (m_project->totalDuration() <= 0)
-        return QStringLiteral("No video made: the project has nothing to show.");
-    return OutputTarget(m_project->file_name).problem(m_project->format);
+    return QString();
 }
 
 std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> GeneratorThread::startSoundTrack()
@@ -219,8 +241,14 @@ void GeneratorThread::writeOutput(const QString& video, const QString& sound)
 {
     const QString output = m_project->file_name;
     const OutputTarget target(output);
-    // Made beside the output and put in its place only once it is whole.
-    const QString partial = target.partialPath();
+    // Made beside the output and put in its place only once it is whole; claimed meanwhile,
+    // so that the sweep of another run leaves it.
+    PartialFile claimed;
+    if (!claimed.create(output)) {
+        m_error = QStringLiteral("No video made: no file can be made beside %1.").arg(output);
+        return;
+    }
+    const QString partial = claimed.path();
     // The repeats the video stream does not hold yet.
     const int loops = std::max(m_project->project_loop, 1)
         / FrameRenderer::repeatsToRender(m_project, m_project->fps);
@@ -229,8 +257,8 @@ void GeneratorThread::writeOutput(const QString& video, const QString& sound)
     bool made;
     if (QFileInfo::exists(sound))
         made = util.muxVideoAndAudio(partial, video, sound, lengthMs, loops);
-    else if (loops < 2)
-        made = QFile::copy(video, partial);
+    else if (loops < 2 && MediaFile::isContainerOf(output, m_project->format))
+        made = copyInto(video, partial);
     else
         made = util.muxVideoAndAudio(partial, video, QString(), lengthMs, loops);
 

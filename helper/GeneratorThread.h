@@ -13,6 +13,7 @@
 #include <memory>
 
 class IProgress;
+class OutputTarget;
 class ProjectFile;
 class PrepareAudioThread;
 
@@ -35,8 +36,9 @@ public:
 
     // Returns once the output is written, the job failed or it was canceled; every thread
     // and program it started has ended by then. The file at the project's output path is
-    // replaced only at the very end, when everything before went well.
-    void run(ProjectFile* project);
+    // replaced only at the very end, when everything before went well. requestPath: the
+    // file the project was read from, which the output must not be either.
+    void run(ProjectFile* project, const QString& requestPath = QString());
 
     // The frame sink of the renderer: queues the frame (waiting while the queue is full),
     // reports the step and holds while paused. False once canceled or the encoder failed.
@@ -61,10 +63,15 @@ private:
     // Renders every frame through the queue; false when the video stream is unusable.
     bool renderVideo();
     std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> startSoundTrack();
-    // Why no video can be made (a frame size below 2x2 or above 7680x4320 either way round,
-    // a frame rate outside 1..120, more than 99 repeats, nothing to show, an output that
-    // cannot be written), checked before any work; empty when it can.
-    QString outputProblem() const;
+    // Why no video can be made (a show beyond ShowLimits, an output that cannot be
+    // written), checked before any work; empty when it can.
+    QString outputProblem(const QString& requestPath) const;
+    // Why the output cannot be written: it is one of the show's own files (a photo, a
+    // music file or the request), which it would replace.
+    QString inputProblem(const OutputTarget& target, const QString& requestPath) const;
+    // Why the video stream's container cannot be joined into the output's, found by a trial
+    // when they differ; empty when it can.
+    QString containerProblem();
     // Puts the finished video in the output's place, the older file staying when it fails.
     void writeOutput(const QString& video, const QString& sound);
     // True once the session is canceled (or the process told to stop); asked on the

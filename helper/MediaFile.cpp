@@ -50,6 +50,12 @@ bool takesVideoOf(const QString& path, const QString& format)
     return avformat_query_codec(output, VideoEncoder::codecFor(stream), FF_COMPLIANCE_NORMAL) != 0;
 }
 
+bool isContainerOf(const QString& path, const QString& format)
+{
+    const AVOutputFormat* container = formatOf(QFileInfo(path).suffix());
+    return container && container == formatOf(format);
+}
+
 bool hasStreams(const QString& path)
 {
     const AvInputPtr format = openMedia(path);

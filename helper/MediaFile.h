@@ -10,6 +10,9 @@ bool isWritableFormat(const QString& path);
 // False when the container the path's extension names cannot hold the video the encoder
 // writes for the container format names (a file name extension without the dot).
 bool takesVideoOf(const QString& path, const QString& format);
+// True when the path's extension and the format (a file name extension without the dot)
+// name the same container.
+bool isContainerOf(const QString& path, const QString& format);
 // True when the file opens as media and holds at least one stream: it was written whole.
 bool hasStreams(const QString& path);
 // The file's length in milliseconds; 0 when it does not open as media or tells none.

@@ -1,7 +1,8 @@
 #include "helper/OutputTarget.h"
 
 #include "helper/MediaFile.h"
-#include "model/AppPaths.h"
+#include "platform/FileIdentity.h"
+#include "platform/PartialFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,10 +52,10 @@ QString OutputTarget::problem(const QString& format) const
     return lengthProblem();
 }
 
-QString OutputTarget::partialPath() const
+bool OutputTarget::isFile(const QString& input) const
 {
-    const QFileInfo target(m_path);
-    return QStringLiteral("%1/.%2.%3").arg(target.absolutePath(), createUniqueToken(), target.suffix());
+    return !input.isEmpty() && FileIdentity::same(QFile::encodeName(m_path).toStdString(),
+                                                  QFile::encodeName(input).toStdString());
 }
 
 bool OutputTarget::replaceWith(const QString& partial) const
@@ -76,7 +77,7 @@ QString OutputTarget::lengthProblem() const
     const QString folder = target.absolutePath();
     const long nameMax = folderLimit(folder, _PC_NAME_MAX, kNameMax);
     const long pathMax = folderLimit(folder, _PC_PATH_MAX, kPathMax);
-    for (const QString& path : {target.absoluteFilePath(), partialPath()}) {
+    for (const QString& path : {target.absoluteFilePath(), PartialFile::pathBeside(m_path)}) {
         if (QFile::encodeName(QFileInfo(path).fileName()).size() > nameMax) {
             return QStringLiteral("No video made: the name of %1 is longer than the %2 bytes a file "
                                   "name may have there.")

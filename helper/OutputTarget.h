@@ -3,7 +3,8 @@
 #include <QString>
 
 // The file a render writes: what keeps a video from being written there, found before
-// any work, and the hidden file beside it that becomes the output once it is whole.
+// any work, and its replacement by the partial file beside it (PartialFile) once that is
+// whole.
 class OutputTarget
 {
 public:
@@ -12,9 +13,9 @@ public:
     // Why no video can be written there, in one line; empty when it can. format names the
     // container of the video stream, whose codec the output's container must take.
     QString problem(const QString& format) const;
-    // A new hidden name beside the output, with its extension (which names the container):
-    // a fixed length whatever the output's name, so any name the folder takes works.
-    QString partialPath() const;
+    // True when the output is that input file itself (by its device and inode where both
+    // exist), which the video would replace.
+    bool isFile(const QString& input) const;
     // Puts the partial file in the output's place; false when that fails or the output has
     // become something else than a regular file meanwhile (the partial file then stays).
     bool replaceWith(const QString& partial) const;

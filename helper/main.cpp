@@ -1,11 +1,13 @@
 #include "helper/Application.h"
 #include "helper/ConvertionProgress.h"
 #include "helper/GeneratorThread.h"
+#include "helper/ShowLimits.h"
 #include "helper/StopSignals.h"
 #include "model/ProjectFile.h"
 #include "crashreport/reporter/CrashReportGate.h"
 
 #include <QCommandLineParser>
+#include <QJsonObject>
 #include <QSysInfo>
 
 #include <iostream>
@@ -31,7 +33,8 @@ const QString kReporterVersion = QStringLiteral("1.0");
 
 void addOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(QStringLiteral("Test helper"));
+    parser.setApplicationDescription(
+        QStringLiteral("Renders the slideshow of a project file into its video, one progress line per frame."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({kRequest, QStringLiteral("Project file path"), kRequest, QString()});
@@ -46,6 +49,7 @@ int exitCodeOf(ProjectFile::LoadError error)
 {
     switch (error) {
     case ProjectFile::LoadError::Unreadable:
+    case ProjectFile::LoadError::NotFile:
         return RequestUnreadable;
     case ProjectFile::LoadError::NotJson:
         return RequestNotJson;
@@ -62,6 +66,8 @@ QString requestFailure(ProjectFile::LoadError error, const QString& requestPath)
     switch (error) {
     case ProjectFile::LoadError::Unreadable:
         return QStringLiteral("No video made: the request %1 cannot be read.").arg(requestPath);
+    case ProjectFile::LoadError::NotFile:
+        return QStringLiteral("No video made: the request %1 is not a regular file.").arg(requestPath);
     case ProjectFile::LoadError::NotJson:
         return QStringLiteral("No video made: the request %1 is not JSON.").arg(requestPath);
     case ProjectFile::LoadError::NotProject:
@@ -90,13 +96,20 @@ void printLine(QString text)
 int render(const QString& requestPath, IProgress& progress)
 {
     ProjectFile::LoadError error = ProjectFile::LoadError::None;
-    const std::unique_ptr<ProjectFile> project(ProjectFile::load(requestPath, &error));
+    QJsonObject document;
+    const std::unique_ptr<ProjectFile> project(ProjectFile::load(requestPath, &error, &document));
     if (!project) {
         printLine(requestFailure(error, requestPath));
         return exitCodeOf(error);
     }
+    // The project reads a repeat count that is no whole number as 0, which shows the show once.
+    const QString repeats = ShowLimits::repeatsProblem(document.value(QLatin1String("project_loop")));
+    if (!repeats.isEmpty()) {
+        printLine(repeats);
+        return Rendered;
+    }
     GeneratorThread job(&progress);
-    job.run(project.get());
+    job.run(project.get(), requestPath);
     // Standard output carries progress lines only: what was left out and the reason of a
     // failure go to standard error.
     for (const QString& notice : job.notices())
@@ -130,6 +143,11 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(QCoreApplication::arguments());
+    if (parser.value(kRequest).isEmpty()) {
+        std::cerr << "No video made: no request given (--request <project file> is missing).\n"
+                  << parser.helpText().toStdString() << std::flush;
+        return RequestUnreadable;
+    }
     app.setCacheRoot(parser.value(kCache));
 
     ConvertionProgress progress(parser.value(kSessionId));

@@ -180,22 +180,30 @@ ProjectFile* ProjectFile::fromJson(const QJsonObject& document)
     return project.release();
 }
 
-ProjectFile* ProjectFile::load(const QString& path, LoadError* error)
+ProjectFile* ProjectFile::load(const QString& path, LoadError* error, QJsonObject* document)
 {
     LoadError ignored;
     LoadError& result = error ? *error : ignored;
+    // A pipe would block the read for ever, a device give endless bytes.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        result = LoadError::NotFile;
+        return nullptr;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         result = LoadError::Unreadable;
         return nullptr;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll());
     file.close();
-    if (document.isEmpty()) {
+    if (parsed.isEmpty()) {
         result = LoadError::NotJson;
         return nullptr;
     }
-    ProjectFile* project = fromJson(document.object());
+    if (document)
+        *document = parsed.object();
+    ProjectFile* project = fromJson(parsed.object());
     result = project ? LoadError::None : LoadError::NotProject;
     return project;
 }

@@ -49,9 +49,12 @@ public:
     static ProjectFile* create(int starterTime_ms = 0, QObject* parent = nullptr);
     // Null when the document has no valid "resolution" or a slide of unknown type.
     static ProjectFile* fromJson(const QJsonObject& document);
-    enum class LoadError { None, Unreadable, NotJson, NotProject };
+    enum class LoadError { None, Unreadable, NotFile, NotJson, NotProject };
     // Null when the file cannot be read or holds no project; error, when given, says which.
-    static ProjectFile* load(const QString& path, LoadError* error = nullptr);
+    // A pipe or device is refused before it is opened. document, when given, gets the
+    // document read, also when it holds no project.
+    static ProjectFile* load(const QString& path, LoadError* error = nullptr,
+                             QJsonObject* document = nullptr);
 
     QJsonObject toJson() const;
     // Replaces the file only once the whole document is written; false on failure.

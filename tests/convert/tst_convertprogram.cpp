@@ -55,6 +55,7 @@ private slots:
     void failures();
     void argumentCount_data();
     void argumentCount();
+    void help();
     void existingOutputReplaced();
     void failureKeepsExistingOutput();
     void sourceIsOutput_data();
@@ -217,15 +218,34 @@ void TestConvertProgram::failures()
 void TestConvertProgram::argumentCount_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("none") << QStringList {};
-    QTest::newRow("one") << QStringList {input("tone.mp3")};
-    QTest::newRow("three") << QStringList {input("tone.mp3"), "out.wav", "extra.wav"};
+    QTest::addColumn<QByteArray>("missing"); // the first line on standard error
+    QTest::newRow("none") << QStringList {} << QByteArray("the input file and the output WAV file are missing.");
+    QTest::newRow("one") << QStringList {input("tone.mp3")} << QByteArray("the output WAV file is missing.");
+    QTest::newRow("three") << QStringList {input("tone.mp3"), "out.wav", "extra.wav"}
+                           << QByteArray("there are more arguments than an input file and an output WAV file.");
 }
 
+// Standard error says what is missing, then gives the usage; nothing is written.
 void TestConvertProgram::argumentCount()
 {
     QFETCH(QStringList, arguments);
-    QCOMPARE(convertIn(arguments), BadArguments);
+    QFETCH(QByteArray, missing);
+    QByteArray errors;
+    QCOMPARE(convertIn(arguments, &errors), BadArguments);
+    const QByteArrayList lines = errors.trimmed().split('\n');
+    QCOMPARE(lines.first(), "No WAV file made: " + missing);
+    QVERIFY2(lines.value(1).startsWith("Usage: ty_convert <input file> <output WAV file>"), errors.constData());
+    QVERIFY(entries(m_work->path()).isEmpty());
+}
+
+// The usage asked for goes to standard output.
+void TestConvertProgram::help()
+{
+    QByteArray output;
+    QByteArray errors;
+    QCOMPARE(MediaTools::run(program(), {"--help"}, m_work->path(), &output, &errors), 0);
+    QVERIFY2(output.startsWith("Usage: ty_convert <input file> <output WAV file>\n"), output.constData());
+    QVERIFY(errors.isEmpty());
     QVERIFY(entries(m_work->path()).isEmpty());
 }
 

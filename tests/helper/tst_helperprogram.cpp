@@ -64,15 +64,26 @@ bool onlyProgressLines(const QByteArrayList& lines)
     return lineCount(lines) == lines.size();
 }
 
-// Seconds of the file's first stream of that kind ("a" or "v"), from ffprobe.
-double streamDuration(const QString& path, const QString& kind)
+// What ffprobe prints of the entries it is asked for.
+QByteArray probed(const QString& path, const QStringList& entries)
 {
     QProcess probe;
     probe.start(QStandardPaths::findExecutable("ffprobe"),
-                {"-v", "error", "-select_streams", kind + ":0", "-show_entries", "stream=duration",
-                 "-of", "default=nw=1:nk=1", path});
+                QStringList{"-v", "error"} + entries + QStringList{"-of", "default=nw=1:nk=1", path});
     probe.waitForFinished();
-    return probe.readAllStandardOutput().trimmed().toDouble();
+    return probe.readAllStandardOutput().trimmed();
+}
+
+// Seconds of the file's first stream of that kind ("a" or "v").
+double streamDuration(const QString& path, const QString& kind)
+{
+    return probed(path, {"-select_streams", kind + ":0", "-show_entries", "stream=duration"}).toDouble();
+}
+
+// ffprobe's name of the file's container.
+QString containerName(const QString& path)
+{
+    return QString::fromUtf8(probed(path, {"-show_entries", "format=format_name"}));
 }
 
 QByteArray contentOf(const QString& path)
@@ -95,6 +106,8 @@ private slots:
     void cleanup();
     void requestRefused_data();
     void requestRefused();
+    void commandLine_data();
+    void commandLine();
     void videoWithoutMusic();
     void videoWithMusic_data();
     void videoWithMusic();
@@ -115,15 +128,20 @@ private slots:
     void fullDiskInTheFinalStep();
     void outputRefused_data();
     void outputRefused();
+    void formatInAnotherContainer_data();
+    void formatInAnotherContainer();
+    void outputIsAnInput_data();
+    void outputIsAnInput();
     void longestOutputName();
     void badNumbers_data();
     void badNumbers();
-    void frameTotalPastInt();
+    void longestShowFrameTotal();
     void largePhotosInLittleMemory();
     void pause_data();
     void pause();
     void stopWhileProgramsRun_data();
     void stopWhileProgramsRun();
+    void partialOfAKilledRunSweptByTheNext();
 
 private:
     QStringList arguments(const QString& request, const QString& session = QString()) const;
@@ -209,27 +227,38 @@ void TestHelperProgram::verifyNoWorkFilesLeft() const
 
 void TestHelperProgram::requestRefused_data()
 {
-    QTest::addColumn<QByteArray>("content"); // none: no such file
+    QTest::addColumn<QByteArray>("content"); // none: no such file, or the node below
+    QTest::addColumn<QString>("node");       // what stands at the request's place instead
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason"); // the end of the one line on standard error
-    QTest::newRow("missing file") << QByteArray() << 255 << "cannot be read.";
-    QTest::newRow("not JSON") << QByteArray("{ \"resolution\": ") << 254 << "is not JSON.";
-    QTest::newRow("empty object") << QByteArray("{}") << 253 << "holds no project.";
-    QTest::newRow("empty file") << QByteArray("") << 254 << "is not JSON.";
-    QTest::newRow("array, no resolution") << QByteArray("[1, 2]") << 253 << "holds no project.";
-    QTest::newRow("no resolution") << QByteArray("{\"fps\": 10}") << 253 << "holds no project.";
+    QTest::newRow("missing file") << QByteArray() << QString() << 255 << "cannot be read.";
+    QTest::newRow("not JSON") << QByteArray("{ \"resolution\": ") << QString() << 254 << "is not JSON.";
+    QTest::newRow("empty object") << QByteArray("{}") << QString() << 253 << "holds no project.";
+    QTest::newRow("empty file") << QByteArray("") << QString() << 254 << "is not JSON.";
+    QTest::newRow("array, no resolution") << QByteArray("[1, 2]") << QString() << 253 << "holds no project.";
+    QTest::newRow("no resolution") << QByteArray("{\"fps\": 10}") << QString() << 253 << "holds no project.";
     QTest::newRow("unknown slide")
-        << QByteArray("{\"resolution\": \"160x120\", \"images\": [{\"type\": \"video\"}]}") << 253
+        << QByteArray("{\"resolution\": \"160x120\", \"images\": [{\"type\": \"video\"}]}") << QString() << 253
         << "holds no project.";
+    // A pipe would hold the run for ever, a device feed it without end.
+    const QString notFile = "is not a regular file.";
+    for (const char* node : {"pipe", "socket", "folder", "link to a pipe", "link to /dev/zero"})
+        QTest::newRow(node) << QByteArray() << node << 255 << notFile;
+    QTest::newRow("/dev/zero itself") << QByteArray() << "/dev/zero" << 255 << notFile;
 }
 
 void TestHelperProgram::requestRefused()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, node);
     QFETCH(int, status);
     QFETCH(QString, reason);
-    const QString path = m_dir->filePath("request.json");
-    if (!content.isNull()) {
+    QString path = m_dir->filePath("request.json");
+    if (node.startsWith('/')) {
+        path = node;
+    } else if (!node.isEmpty()) {
+        QVERIFY(SpecialFiles::make(node, path));
+    } else if (!content.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -240,8 +269,43 @@ void TestHelperProgram::requestRefused()
     QVERIFY(lines.isEmpty());
     QCOMPARE(errors, QByteArrayList{("No video made: the request " + path + " " + reason).toUtf8()});
     QVERIFY(!QFileInfo::exists(m_cache));
-    if (content.isNull()) // no --request at all reads the empty path
-        QCOMPARE(HelperProcess::run({"--cache", m_cache}), 255);
+}
+
+void TestHelperProgram::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("firstLine"); // of standard error, then the usage; none: help
+    const QString missing = "No video made: no request given (--request <project file> is missing).";
+    QTest::newRow("nothing") << QStringList() << 255 << missing;
+    QTest::newRow("only the cache") << QStringList{"--cache", "cache"} << 255 << missing;
+    QTest::newRow("empty request") << QStringList{"--request", ""} << 255 << missing;
+    QTest::newRow("file without the option") << QStringList{"request.json"} << 255 << missing;
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QString();
+}
+
+// Without a request the program says what is missing and how it is called; its help says
+// what it does.
+void TestHelperProgram::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, firstLine);
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(HelperProcess::program(), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), status);
+    const QByteArray output = process.readAllStandardOutput();
+    const QByteArray errors = process.readAllStandardError();
+    const QByteArray usage = firstLine.isEmpty() ? output : errors;
+    if (!firstLine.isEmpty()) {
+        QVERIFY(output.isEmpty());
+        QCOMPARE(errors.left(errors.indexOf('\n')), firstLine.toUtf8());
+    }
+    QVERIFY2(usage.contains("Usage: ") && usage.contains("--request <request>"), usage.constData());
+    QVERIFY2(usage.contains("Renders the slideshow of a project file"), usage.constData());
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("cache")));
 }
 
 // The video stream becomes the output by a rename: one frame per progress line.
@@ -670,6 +734,107 @@ void TestHelperProgram::outputRefused()
     verifyNoPartialOutput();
 }
 
+void TestHelperProgram::formatInAnotherContainer_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<QString>("container"); // ffprobe's name of the output's; empty: refused
+    QTest::newRow("webm in .mov") << "webm" << "mov" << 1 << QString();
+    QTest::newRow("webm in .mov, repeated") << "webm" << "mov" << 2 << QString();
+    QTest::newRow("avi in .mkv") << "avi" << "mkv" << 1 << QString();
+    QTest::newRow("mkv in .avi, repeated") << "mkv" << "avi" << 2 << QString();
+    QTest::newRow("mp4 in .avi") << "mp4" << "avi" << 1 << "avi";
+    QTest::newRow("mp4 in .mkv, repeated") << "mp4" << "mkv" << 2 << "matroska,webm";
+    QTest::newRow("webm in .mkv") << "webm" << "mkv" << 1 << "matroska,webm";
+}
+
+// A video stream that the output's container cannot take is refused before any frame is
+// drawn, and an older file stays; one it takes is put in that container, not copied as it is.
+void TestHelperProgram::formatInAnotherContainer()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, extension);
+    QFETCH(int, repeats);
+    QFETCH(QString, container);
+    m_output = m_dir->filePath("out." + extension);
+    const QByteArray older("an older video");
+    QFile old(m_output);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write(older) == older.size());
+    old.close();
+    QJsonObject document = project();
+    document["format"] = format;
+    document["file_name"] = m_output;
+    document["project_loop"] = repeats;
+    QByteArrayList lines;
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(request(document)), &lines, -1, &errors), 0);
+    if (container.isEmpty()) {
+        QVERIFY(lines.isEmpty());
+        QCOMPARE(errors, QByteArrayList{("No video made: a video of the format \"" + format
+                                         + "\" cannot be put in the container of " + m_output + ".").toUtf8()});
+        QCOMPARE(contentOf(m_output), older);
+    } else {
+        QVERIFY2(errors.isEmpty(), errors.join('|').constData());
+        QCOMPARE(lines.size(), kFrames);
+        QCOMPARE(containerName(m_output), container);
+        QCOMPARE(VideoProbe::read(m_output).frames.size(), kFrames * repeats);
+    }
+    verifyNoWorkFilesLeft();
+    verifyNoPartialOutput();
+}
+
+void TestHelperProgram::outputIsAnInput_data()
+{
+    QTest::addColumn<QString>("input"); // "photo", "music" or "request"
+    QTest::addColumn<QString>("output"); // the output's name for it, in the test's folder
+    QTest::newRow("photo, same name") << "photo" << "pic.mp4";
+    QTest::newRow("photo, another spelling") << "photo" << "sub/../pic.mp4";
+    QTest::newRow("photo, a link to it") << "photo" << "link.mp4";
+    QTest::newRow("photo, a hard link") << "photo" << "hard.mp4";
+    QTest::newRow("music, same name") << "music" << "song.mkv";
+    QTest::newRow("music, a hard link") << "music" << "hard.mkv";
+    QTest::newRow("request, same name") << "request" << "request.mov";
+}
+
+// An output that is one of the show's own files, under any name, is refused before any
+// frame: the file stays as it was.
+void TestHelperProgram::outputIsAnInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QDir folder(m_dir->path());
+    QVERIFY(folder.mkdir("sub"));
+    const QString photo = folder.filePath("pic.mp4");
+    QVERIFY(QFile::copy(m_photo, photo));
+    const QString song = folder.filePath("song.mkv");
+    QVERIFY(SoundFixture::makeTone(song, 1));
+    const QString requestPath = folder.filePath("request.mov");
+    const QString original = input == "photo" ? photo : input == "music" ? song : requestPath;
+    QVERIFY(QFile::link(original, folder.filePath("link" + output.mid(output.lastIndexOf('.')))));
+    if (output.startsWith("hard"))
+        QCOMPARE(::link(QFile::encodeName(original).constData(), QFile::encodeName(folder.filePath(output)).constData()), 0);
+
+    QJsonObject document = project();
+    document["images"] = QJsonArray{colourSlide(500), photoSlide(photo, 500, 0)};
+    document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", song}}}}};
+    document["file_name"] = folder.filePath(output);
+    document["format"] = QFileInfo(output).suffix();
+    QVERIFY(writeRequest(requestPath, document));
+    const QByteArray before = contentOf(original);
+
+    QByteArrayList lines;
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(requestPath), &lines, -1, &errors), 0);
+    QVERIFY(lines.isEmpty());
+    const QByteArray kind = input == "music" ? "music file" : input.toUtf8();
+    QCOMPARE(errors, QByteArrayList{("No video made: the output " + folder.filePath(output) + " is the " + kind + " "
+                                     + original + " itself, which the video would replace.").toUtf8()});
+    QCOMPARE(contentOf(original), before);
+    verifyNoWorkFilesLeft();
+    verifyNoPartialOutput();
+}
+
 // The hidden file the video is made in has a name of its own length: an output name as long
 // as the folder takes is written.
 void TestHelperProgram::longestOutputName()
@@ -703,12 +868,45 @@ void TestHelperProgram::badNumbers_data()
         << QJsonObject{{"transition_time_ms", INT_MIN},
                        {"images", QJsonArray{colourSlide(500, 25), colourSlide(500, 25)}}}
         << true;
-    QTest::newRow("highest slide times, canceled") << slides(INT_MAX, INT_MAX) << true;
     QTest::newRow("music offset lowest int")
         << QJsonObject{{"audio", QJsonObject{{"offset", INT_MIN}, {"fade", INT_MIN}}}} << true;
+    // Repeats: a whole number from 1 to 99, or 0 (shown once).
     QTest::newRow("repeats highest int") << QJsonObject{{"project_loop", INT_MAX}} << false;
     QTest::newRow("repeats 100") << QJsonObject{{"project_loop", 100}} << false;
-    QTest::newRow("repeats below 0, shown once") << QJsonObject{{"project_loop", -1}} << true;
+    QTest::newRow("repeats -1") << QJsonObject{{"project_loop", -1}} << false;
+    QTest::newRow("repeats 1e18") << QJsonObject{{"project_loop", 1e18}} << false;
+    QTest::newRow("repeats 99.5") << QJsonObject{{"project_loop", 99.5}} << false;
+    QTest::newRow("repeats 0.5") << QJsonObject{{"project_loop", 0.5}} << false;
+    QTest::newRow("repeats \"abc\"") << QJsonObject{{"project_loop", "abc"}} << false;
+    QTest::newRow("repeats \"2\"") << QJsonObject{{"project_loop", "2"}} << false;
+    QTest::newRow("repeats null") << QJsonObject{{"project_loop", QJsonValue()}} << false;
+    QTest::newRow("repeats 0, shown once") << QJsonObject{{"project_loop", 0}} << true;
+    // Times: a slide and a transition up to 300 s, the whole show up to 6 hours. A show
+    // within them is canceled after its first frame.
+    QTest::newRow("slide of 300 s, canceled") << slides(300000, 1000) << true;
+    QTest::newRow("slide of 300.001 s") << slides(300001, 1000) << false;
+    QTest::newRow("highest slide times") << slides(INT_MAX, INT_MAX) << false;
+    QTest::newRow("title slide of highest int")
+        << QJsonObject{{"images", QJsonArray{QJsonObject{{"type", "starter"}, {"time_ms", INT_MAX}},
+                                             colourSlide(1000)}}}
+        << false;
+    QTest::newRow("transitions of 300 s, canceled")
+        << QJsonObject{{"transition_time_ms", 300000},
+                       {"images", QJsonArray{colourSlide(500, 25), colourSlide(500, 25)}}}
+        << true;
+    QTest::newRow("transitions of 300.001 s") << QJsonObject{{"transition_time_ms", 300001}} << false;
+    QTest::newRow("transitions of highest int") << QJsonObject{{"transition_time_ms", INT_MAX}} << false;
+    QJsonArray sixHours;
+    for (int i = 0; i < 72; ++i)
+        sixHours << colourSlide(300000);
+    QTest::newRow("show of 6 hours, canceled") << QJsonObject{{"images", sixHours}} << true;
+    sixHours << colourSlide(1);
+    QTest::newRow("show of 6 hours and 1 ms") << QJsonObject{{"images", sixHours}} << false;
+    QJsonObject repeated = slides(300000, 300000);
+    repeated["project_loop"] = 37;
+    QTest::newRow("show past 6 hours by its repeats") << repeated << false;
+    repeated["project_loop"] = 36;
+    QTest::newRow("show of 6 hours by its repeats, canceled") << repeated << true;
     QTest::newRow("resolution 1x1") << QJsonObject{{"resolution", "1x1"}} << false;
     QTest::newRow("resolution 7681x2") << QJsonObject{{"resolution", "7681x2"}} << false;
     QTest::newRow("resolution 4321x4321") << QJsonObject{{"resolution", "4321x4321"}} << false;
@@ -717,8 +915,9 @@ void TestHelperProgram::badNumbers_data()
         << QJsonObject{{"audio", QJsonObject{{"offset", INT_MAX}, {"fade", INT_MAX}, {"loop", true}}}} << true;
 }
 
-// Numbers no user would give: no overflow, no endless sound track. What cannot make a
-// video makes no file and says why in one line; the rest makes the video it can.
+// Numbers no user would give: no overflow, no endless render or sound track. What cannot
+// make a video is refused before any frame, makes no file and says why in one line; the
+// rest makes the video it can.
 void TestHelperProgram::badNumbers()
 {
     QFETCH(QJsonObject, changes);
@@ -737,7 +936,7 @@ void TestHelperProgram::badNumbers()
         document[it.key()] = value;
     }
     const bool cancel = QByteArray(QTest::currentDataTag()).endsWith("canceled");
-    const QString session = cancel ? "bad-numbers-canceled" : "bad-numbers";
+    const QString session = "bad-numbers-" + QString::number(QRandomGenerator::global()->generate());
     HelperProcess process;
     process.start(arguments(request(document), session));
     if (cancel) {
@@ -752,7 +951,12 @@ void TestHelperProgram::badNumbers()
         QVERIFY2(errors.isEmpty(), errors.join('|').constData());
         QVERIFY(VideoProbe::read(m_output).ok);
     } else {
-        QVERIFY2(errors.size() == 1, errors.join('|').constData());
+        QVERIFY2(errors.size() == 1 && errors.first().startsWith("No video made: "), errors.join('|').constData());
+    }
+    // A refusal comes before the first frame.
+    if (!video) {
+        QVERIFY(process.lines().isEmpty());
+        QVERIFY2(!errors.first().contains("canceled"), errors.first().constData());
     }
     verifyNoWorkFilesLeft();
 }
@@ -763,13 +967,15 @@ void TestHelperProgram::verifyNoPartialOutput() const
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(' ')));
 }
 
-// A show of a day and more at 30 fps: the frame count overflows 32 bits unless it is
-// computed in 64. The run is canceled after its first frame.
-void TestHelperProgram::frameTotalPastInt()
+// The longest show, 6 hours, at the highest frame rate: its frame total is counted whole.
+// The run is canceled after its first frame.
+void TestHelperProgram::longestShowFrameTotal()
 {
-    const QJsonObject document{{"resolution", "32x24"}, {"fps", 30}, {"format", "mp4"},
-                               {"file_name", m_output},
-                               {"images", QJsonArray{colourSlide(100000000)}}};
+    QJsonArray slides;
+    for (int i = 0; i < 72; ++i)
+        slides << colourSlide(300000);
+    const QJsonObject document{{"resolution", "32x24"}, {"fps", 120}, {"format", "mp4"},
+                               {"file_name", m_output}, {"images", slides}};
     const QString session = "long";
     HelperProcess process;
     process.start(arguments(request(document), session));
@@ -778,8 +984,8 @@ void TestHelperProgram::frameTotalPastInt()
     QCOMPARE(process.finish(), 0);
     const QByteArrayList lines = process.lines();
     QVERIFY(onlyProgressLines(lines));
-    QCOMPARE(HelperProcess::totalOf(lines.first()), qint64(3000000));
-    QCOMPARE(RegistryKey(SessionKey::of(session)).intValue(SessionKey::totalTask), qint64(3000000));
+    QCOMPARE(HelperProcess::totalOf(lines.first()), qint64(6 * 3600 * 120));
+    QCOMPARE(RegistryKey(SessionKey::of(session)).intValue(SessionKey::totalTask), qint64(6 * 3600 * 120));
     QVERIFY(!QFileInfo::exists(m_output));
     verifyNoWorkFilesLeft();
 }
@@ -939,6 +1145,47 @@ void TestHelperProgram::stopWhileProgramsRun()
         verifyNoWorkFilesLeft();
         verifyNoPartialOutput();
     }
+}
+
+// A run killed with SIGKILL while it joins video and sound leaves its partial file beside
+// the output; a run into that folder while it lives leaves it, the first one after it is
+// gone removes it.
+void TestHelperProgram::partialOfAKilledRunSweptByTheNext()
+{
+    StallingTool tool("-c:v");
+    QVERIFY(tool.isValid());
+    const QString tone = m_dir->filePath("tone.wav");
+    QVERIFY(SoundFixture::makeTone(tone, 1));
+    QJsonObject document = project(500, 500);
+    document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", tone}}}}};
+    HelperProcess killed;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", QString::fromLocal8Bit(tool.path()));
+    killed.setProcessEnvironment(environment);
+    killed.start(arguments(request(document, "killed.json")));
+    QTRY_VERIFY_WITH_TIMEOUT(!tool.stalled().isEmpty(), 60000);
+    const auto partials = [this] {
+        return QDir(m_dir->path()).entryList({".ty-partial-*"}, QDir::Files | QDir::Hidden);
+    };
+    const QStringList left = partials();
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.first().endsWith(".mp4"), qPrintable(left.first()));
+
+    document["file_name"] = m_dir->filePath("beside.mp4");
+    QCOMPARE(HelperProcess::run(arguments(request(document, "beside.json"))), 0);
+    QVERIFY(VideoProbe::read(m_dir->filePath("beside.mp4")).ok);
+    QCOMPARE(partials(), left);
+
+    const pid_t helper = pid_t(killed.processId());
+    const QList<pid_t> children = Processes::childrenOf(helper);
+    QCOMPARE(kill(helper, SIGKILL), 0);
+    QCOMPARE(killed.finish(), -1);
+    for (pid_t child : children)
+        QTRY_VERIFY_WITH_TIMEOUT(Processes::isGone(child), 30000);
+    QCOMPARE(partials(), left);
+    QCOMPARE(HelperProcess::run(arguments(request(document, "next.json"))), 0);
+    QVERIFY(partials().isEmpty());
+    QVERIFY(!QFileInfo::exists(m_output));
 }
 
 QTEST_GUILESS_MAIN(TestHelperProgram)
