@@ -16,6 +16,7 @@
 #include "slideshow/MainWindowParts.h"
 #include "slideshow/MainWindowWelcomePage.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CComboBase.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/shell/CApplicaiton.h"
@@ -189,7 +190,8 @@ TY_GALLERY_ENTRY("mainwindow-pages")
 }
 
 // The project page of photos and music on a laptop's screens and a large one, the window as
-// large as the screen, at device pixel ratios 1 and 1.5.
+// large as the screen, at device pixel ratios 1 and 1.5, and the settings open over it once each
+// of their combos was opened.
 TY_GALLERY_ENTRY("mainwindow-screens")
 {
     useAppStyle(true);
@@ -213,6 +215,19 @@ TY_GALLERY_ENTRY("mainwindow-screens")
         const QString state = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
         for (double ratio : {1.0, 1.5})
             page.add(renderWidget(window.get(), ratio), state, true, ratio);
+        window->showSettings();
+        clock.advance(2000);
+        clock.advance(2000);
+        // Each combo opened once: a combo then takes the width of its items.
+        for (CComboBase* combo : window->settingsBox()->findChildren<CComboBase*>()) {
+            combo->showPopup();
+            clock.advance(2000);
+            combo->closePopup();
+            clock.advance(2000);
+        }
+        page.add(screenPicture(window.get()), state + QStringLiteral("-settings"), true);
+        window->settingsBox()->hide();
+        clock.advance(2000);
     }
 }
 
