@@ -7,6 +7,7 @@
 #include "crashreport/reporter/CrashReportGate.h"
 #include "resources/Resources.h"
 #include "slideshow/Application.h"
+#include "slideshow/CloseOnStopSignal.h"
 
 #include <QDateTime>
 
@@ -51,6 +52,8 @@ int runSlideshow(int& argc, char** argv, const std::function<void(Application&)>
                                          QSettings::IniFormat, &app));
     CrashReportGate::setUp(&app, QDateTime::currentDateTime(), kVersion, true,
                            StartupEnvironment::machineId());
+    // After the crash reporter, which keeps the signals it handles.
+    const CloseOnStopSignal closeOnStopSignal;
     app.showStartScreen(kStartScreenMs, true);
 
     if (!app.init())

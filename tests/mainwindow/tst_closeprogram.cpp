@@ -1,7 +1,8 @@
 // The whole program closed by its window while a job runs: a child process runs ty_slideshow's
 // main over the autosaved project with the stand-in helper, starts a composition or an audio
 // import, and closes the main window once the stand-in runs; the program must end at once and
-// leave no process behind.
+// leave no process behind. SIGTERM, SIGINT and SIGHUP must end it the same way, with the edit
+// made before them saved.
 
 #include "support/AppTestSupport.h"
 #include "support/AudioFixture.h"
@@ -17,17 +18,21 @@
 #include "platform/ToolPaths.h"
 #include "slideshow/Application.h"
 #include "slideshow/SlideshowMain.h"
+#include "uilib/shell/CApplicaiton.h"
 #include "uilib/shell/CSystemTools.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -36,23 +41,55 @@ namespace {
 const char kChildVariable[] = "TY_CLOSE_PROGRAM_CHILD";
 const char kSongVariable[] = "TY_CLOSE_PROGRAM_SONG";
 const char kFolderVariable[] = "TY_CLOSE_PROGRAM_FOLDER";
+// Set: the child makes an edit and waits for a signal instead of closing its window.
+const char kSignalVariable[] = "TY_CLOSE_PROGRAM_SIGNAL";
+const QByteArray kReady = "ready for the signal";
 const QString kFakeHelper = QStringLiteral(TY_BIN_DIR "/ty_fake_helper");
 constexpr int kWaitMs = 30000;
 
-// "compose", "import" or "none".
-void startJob(const QString& job, ProjectPage* page)
+// "compose", "import", "question" (the new-project question, left open) or "none".
+void startJob(const QString& job, MainWindow* window)
 {
+    ProjectPage* page = window->projectPage();
     if (job == QLatin1String("compose"))
         page->compose();
     else if (job == QLatin1String("import"))
         page->previewPanel()->audioFiles()->importFiles({qEnvironmentVariable(kSongVariable)}, -1);
+    else if (job == QLatin1String("question"))
+        window->askNewProject();
+}
+
+bool jobIsUnderWay(const QString& job, const FakeHelper& helper)
+{
+    if (job == QLatin1String("question"))
+        return QApplication::activeModalWidget() != nullptr;
+    return job == QLatin1String("none") || helper.recordedPid(QStringLiteral("pid")) > 0;
+}
+
+void closeTimed(MainWindow* window)
+{
+    QElapsedTimer closing;
+    closing.start();
+    window->close();
+    std::printf("closed in %lld ms\n", closing.elapsed());
+    std::fflush(stdout);
+}
+
+// A colour slide added, then the line the test waits for before it sends the signal.
+void editThenTellReady(MainWindow* window)
+{
+    window->projectPage()->addColorSlide(1);
+    std::printf("%s\n", kReady.constData());
+    std::fflush(stdout);
 }
 
 // In the child, once the autosaved project is open and the start screen is gone: starts the job,
-// then closes the window as soon as the stand-in has noted its process (at once without a job),
-// and tells how long the close took.
+// then, as soon as it is under way (the stand-in has noted its process, the question is open; at
+// once without a job), closes the window and tells how long the close took, or edits the project
+// and waits for a signal.
 void startJobThenClose(Application* app, const QString& job, const FakeHelper& helper)
 {
+    const bool bySignal = qEnvironmentVariableIsSet(kSignalVariable);
     MainWindow* window = MainWindowWatch::mainWindow();
     auto* poll = new QTimer(window);
     bool started = false;
@@ -62,18 +99,17 @@ void startJobThenClose(Application* app, const QString& job, const FakeHelper& h
             return;
         if (!started) {
             started = true;
-            // The import waits for its converter in a loop of its own, from which this timer goes on.
-            QTimer::singleShot(0, window, [job, window] { startJob(job, window->projectPage()); });
+            // The import and the question wait in loops of their own, from which this timer goes on.
+            QTimer::singleShot(0, window, [job, window] { startJob(job, window); });
             return;
         }
-        if (job != QLatin1String("none") && helper.recordedPid(QStringLiteral("pid")) <= 0)
+        if (!jobIsUnderWay(job, helper))
             return;
         poll->stop();
-        QElapsedTimer closing;
-        closing.start();
-        window->close();
-        std::printf("closed in %lld ms\n", closing.elapsed());
-        std::fflush(stdout);
+        if (bySignal)
+            editThenTellReady(window);
+        else
+            closeTimed(window);
     });
     poll->start(20);
 }
@@ -101,8 +137,20 @@ private slots:
     void cleanup();
     void closeMidJobEndsAtOnce_data();
     void closeMidJobEndsAtOnce();
+    void stopSignalClosesAsTheWindow_data();
+    void stopSignalClosesAsTheWindow();
 
 private:
+    // The autosaved project (a title slide and two photos), the stand-in's script and the
+    // environment of a child that runs the job.
+    bool prepareChild(const QString& job, const QJsonObject& script, QProcessEnvironment* environment);
+    // The child's output up to the line holding the marker, or all it wrote until it ended.
+    static QByteArray readUntil(QProcess& program, const QByteArray& marker);
+    // The stand-in and, for the helper, every process of its group are gone.
+    void verifyJobGone(const QString& job) const;
+    // The one project of the autosave folder.
+    static std::unique_ptr<ProjectFile> latestProject();
+
     std::unique_ptr<ScratchProfile> m_profile;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -124,6 +172,56 @@ void TestCloseProgram::cleanup()
     m_profile.reset();
 }
 
+bool TestCloseProgram::prepareChild(const QString& job, const QJsonObject& script,
+                                    QProcessEnvironment* environment)
+{
+    if (!photoProject({writeImage(m_dir->filePath(QStringLiteral("a.jpg"))),
+                       writeImage(m_dir->filePath(QStringLiteral("b.jpg")))})
+             ->saveAsLatest())
+        return false;
+    if (!FakeHelper(m_dir->path()).setScript(script))
+        return false;
+    *environment = QProcessEnvironment::systemEnvironment();
+    environment->insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment->insert(kChildVariable, job);
+    environment->insert(kFolderVariable, m_dir->path());
+    if (job != QLatin1String("import"))
+        return true;
+    const QString song = m_dir->filePath(QStringLiteral("song.wav"));
+    environment->insert(kSongVariable, song);
+    // The stand-in takes the place of ffmpeg.
+    const QString programs = m_dir->filePath(QStringLiteral("programs"));
+    environment->insert(QStringLiteral("PATH"), programs + ':' + environment->value(QStringLiteral("PATH")));
+    return AudioFixture::makeTone(song, 0.5) && QDir().mkpath(programs)
+           && QFile::link(kFakeHelper, programs + QStringLiteral("/ffmpeg"));
+}
+
+QByteArray TestCloseProgram::readUntil(QProcess& program, const QByteArray& marker)
+{
+    QByteArray output;
+    while (!output.contains(marker) && program.waitForReadyRead(kWaitMs))
+        output += program.readAllStandardOutput();
+    return output;
+}
+
+void TestCloseProgram::verifyJobGone(const QString& job) const
+{
+    const pid_t started = FakeHelper(m_dir->path()).recordedPid(QStringLiteral("pid"));
+    QCOMPARE(started > 0, job == QLatin1String("compose") || job == QLatin1String("import"));
+    if (started > 0) {
+        QVERIFY(Processes::isGone(started));
+        QTRY_VERIFY_WITH_TIMEOUT(Processes::inGroup(started).isEmpty(), kWaitMs);
+    }
+}
+
+std::unique_ptr<ProjectFile> TestCloseProgram::latestProject()
+{
+    const QStringList saved = QDir(AppPaths::latestDir()).entryList(QDir::Files);
+    if (saved.size() != 1)
+        return nullptr;
+    return std::unique_ptr<ProjectFile>(ProjectFile::load(QDir(AppPaths::latestDir()).filePath(saved.first())));
+}
+
 void TestCloseProgram::closeMidJobEndsAtOnce_data()
 {
     QTest::addColumn<QString>("job");
@@ -138,34 +236,15 @@ void TestCloseProgram::closeMidJobEndsAtOnce()
 {
     QFETCH(QString, job);
     QFETCH(QJsonObject, script);
-    QVERIFY(photoProject({writeImage(m_dir->filePath(QStringLiteral("a.jpg"))),
-                          writeImage(m_dir->filePath(QStringLiteral("b.jpg")))})
-                ->saveAsLatest());
+    QProcessEnvironment environment;
+    QVERIFY(prepareChild(job, script, &environment));
     const QStringList latest = QDir(AppPaths::latestDir()).entryList(QDir::Files);
-    const FakeHelper helper(m_dir->path());
-    QVERIFY(helper.setScript(script));
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(kChildVariable, job);
-    environment.insert(kFolderVariable, m_dir->path());
-    if (job == QLatin1String("import")) {
-        const QString song = m_dir->filePath(QStringLiteral("song.wav"));
-        QVERIFY(AudioFixture::makeTone(song, 0.5));
-        environment.insert(kSongVariable, song);
-        // The stand-in takes the place of ffmpeg.
-        const QString programs = m_dir->filePath(QStringLiteral("programs"));
-        QVERIFY(QDir().mkpath(programs) && QFile::link(kFakeHelper, programs + QStringLiteral("/ffmpeg")));
-        environment.insert(QStringLiteral("PATH"), programs + ':' + environment.value(QStringLiteral("PATH")));
-    }
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(program.waitForStarted(kWaitMs));
-    QByteArray output;
-    while (!output.contains("closed in") && program.waitForReadyRead(kWaitMs))
-        output += program.readAllStandardOutput();
+    QByteArray output = readUntil(program, "closed in");
     QElapsedTimer sinceClose;
     sinceClose.start();
     const bool ended = program.waitForFinished(kWaitMs);
@@ -177,22 +256,64 @@ void TestCloseProgram::closeMidJobEndsAtOnce()
     qInfo("%s: %s; the program ended %lld ms after", qPrintable(job), output.trimmed().constData(), endMs);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    verifyJobGone(job);
 
-    // The stand-in and, for the helper, every process of its group are gone.
-    const pid_t started = helper.recordedPid(QStringLiteral("pid"));
-    QCOMPARE(started > 0, job != QLatin1String("none"));
-    if (started > 0) {
-        QVERIFY(Processes::isGone(started));
-        QTRY_VERIFY_WITH_TIMEOUT(Processes::inGroup(started).isEmpty(), kWaitMs);
-    }
     // The project as it stood; a composition gave it its output file.
-    const QStringList saved = QDir(AppPaths::latestDir()).entryList(QDir::Files);
-    QCOMPARE(saved.size(), 1);
     if (job != QLatin1String("compose"))
-        QCOMPARE(saved, latest);
-    std::unique_ptr<ProjectFile> reopened(ProjectFile::load(QDir(AppPaths::latestDir()).filePath(saved.first())));
+        QCOMPARE(QDir(AppPaths::latestDir()).entryList(QDir::Files), latest);
+    const std::unique_ptr<ProjectFile> reopened = latestProject();
     QVERIFY(reopened);
     QCOMPARE(reopened->itemCount(), 3);
+}
+
+void TestCloseProgram::stopSignalClosesAsTheWindow_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QJsonObject>("script");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "none" << QJsonObject{};
+    QTest::newRow("SIGINT") << int(SIGINT) << "none" << QJsonObject{};
+    QTest::newRow("SIGHUP") << int(SIGHUP) << "none" << QJsonObject{};
+    QTest::newRow("SIGTERM mid-composition")
+        << int(SIGTERM) << "compose"
+        << QJsonObject{{"waitCancel", true}, {"ignoreCancel", true}, {"grandchild", true}};
+    QTest::newRow("SIGTERM over a question") << int(SIGTERM) << "question" << QJsonObject{};
+}
+
+// The edit made before the signal is in the autosave, the window's place in the settings, and
+// nothing the program started is left.
+void TestCloseProgram::stopSignalClosesAsTheWindow()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QString, job);
+    QFETCH(QJsonObject, script);
+    QProcessEnvironment environment;
+    QVERIFY(prepareChild(job, script, &environment));
+    environment.insert(kSignalVariable, QString::number(signalNumber));
+    const QString settingsFile = CApplicaiton::configFilePath(QStringLiteral("settings.ini"));
+    QVERIFY(!QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(program.waitForStarted(kWaitMs));
+    QByteArray output = readUntil(program, kReady);
+    QVERIFY2(output.contains(kReady), output.constData());
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+    const bool ended = program.waitForFinished(kWaitMs);
+    output += program.readAllStandardOutput();
+    if (!ended)
+        program.kill();
+    QVERIFY2(ended, output.constData());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    verifyJobGone(job);
+
+    const std::unique_ptr<ProjectFile> reopened = latestProject();
+    QVERIFY(reopened);
+    QCOMPARE(reopened->itemCount(), 4);
+    QVERIFY(QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
 }
 
 int main(int argc, char** argv)
