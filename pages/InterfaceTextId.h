@@ -183,6 +183,10 @@ enum : int {
     FullPreview = 241,
     TransitionPreview = 242,
     VolumeSlider = 243,
+    ReplaceFileTitle = 300,
+    ReplaceFileQuestion = 301,
+    ReplaceFileCancel = 302,
+    ReplaceFileConfirm = 303,
 };
 
 } // namespace TextId

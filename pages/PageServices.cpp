@@ -43,6 +43,11 @@ bool PageServices::confirmOverwriteAllSlidesText()
     return false;
 }
 
+bool PageServices::confirmReplaceFile(const QString&)
+{
+    return false;
+}
+
 QStringList PageServices::chooseAudioFiles()
 {
     return {};

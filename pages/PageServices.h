@@ -23,6 +23,8 @@ public:
     virtual bool confirmClearHistory();
     virtual bool confirmClearProject();
     virtual bool confirmOverwriteAllSlidesText();
+    // The video is to be written where a file already is.
+    virtual bool confirmReplaceFile(const QString& path);
     // The music files chosen, or none when the dialog was cancelled.
     virtual QStringList chooseAudioFiles();
     // Names the music files that were not added.

@@ -77,6 +77,13 @@ bool ProjectPage::confirmClearProject()
     return PageServices::current().confirmClearProject();
 }
 
+bool ProjectPage::confirmReplaceFile(const QString& path)
+{
+    if (messages().confirmReplaceFile)
+        return messages().confirmReplaceFile(path);
+    return PageServices::current().confirmReplaceFile(path);
+}
+
 void ProjectPage::showNoImagesInFolder()
 {
     if (messages().showNoImagesInFolder)
@@ -259,9 +266,6 @@ void ProjectPage::compose()
     if (!m_project || m_project->itemCount() <= 1)
         return;
     m_preview->stop();
-    showMissingFiles(m_project->missingFiles());
-    emit composerStarted();
-
     QString name = m_outFileName->name();
     if (name.isEmpty()) {
         assignDefaultName();
@@ -269,6 +273,13 @@ void ProjectPage::compose()
     }
     const QString format = m_outFileName->formatCombo()->currentData().toString();
     const QString output = outputPath(name, format);
+    // A reopened project keeps its video's name, and a typed name may be taken: a file is
+    // replaced only when the user says so.
+    if (QFileInfo(output).isFile() && !confirmReplaceFile(output))
+        return;
+    showMissingFiles(m_project->missingFiles());
+    emit composerStarted();
+
     m_project->file_name = output;
     m_project->format = format;
     // A new account may have no output folder yet.

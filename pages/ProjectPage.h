@@ -44,6 +44,7 @@ public:
         std::function<void()> showNoImagesInFolder;
         std::function<void(const QStringList& files)> showMissingFiles;
         std::function<void(const QString& error)> showCreationError;
+        std::function<bool(const QString& path)> confirmReplaceFile;
     };
     static void setMessages(const Messages& messages);
     // The time default names are made from; an empty function puts back the local clock.
@@ -111,6 +112,7 @@ signals:
 private:
     // Through the replaced messages, else the page services.
     static bool confirmClearProject();
+    static bool confirmReplaceFile(const QString& path);
     static void showNoImagesInFolder();
     static void showMissingFiles(const QStringList& files);
     static void showCreationError(const QString& error);

@@ -143,6 +143,11 @@ bool Application::confirmOverwriteAllSlidesText()
     return askUi(systemTools(), &Ui::confirmOverwriteAllSlidesText);
 }
 
+bool Application::confirmReplaceFile(const QString& path)
+{
+    return askUi(systemTools(), &Ui::confirmReplaceFile, path);
+}
+
 QStringList Application::chooseAudioFiles()
 {
     return askUi(systemTools(), &Ui::chooseAudioFiles);

@@ -47,6 +47,7 @@ public:
     bool confirmClearHistory() override;
     bool confirmClearProject() override;
     bool confirmOverwriteAllSlidesText() override;
+    bool confirmReplaceFile(const QString& path) override;
     QStringList chooseAudioFiles() override;
     void showAudioNotAddedMessage(const QStringList& notAdded) override;
     void showNoImagesInFolderMessage() override;

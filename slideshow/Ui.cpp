@@ -82,7 +82,12 @@ QString Ui::missingFilesText(const QStringList& files)
 
 bool Ui::ask(int title, int body, int noButton, int yesButton)
 {
-    const QString text = richMessage(body ? interfaceText(body) : QString(), interfaceText(title));
+    return ask(title, body ? interfaceText(body) : QString(), noButton, yesButton);
+}
+
+bool Ui::ask(int title, const QString& body, int noButton, int yesButton)
+{
+    const QString text = richMessage(body, interfaceText(title));
     return messageBox(text, kNoTitle, kQuestionIcon, interfaceText(noButton), interfaceText(yesButton)) == 2;
 }
 
@@ -120,6 +125,15 @@ bool Ui::confirmOpenWithMissingFiles()
 bool Ui::confirmOverwriteAllSlidesText()
 {
     return ask(TextId::OverwriteTextsQuestion, 0, TextId::OverwriteTextsCancel, TextId::OverwriteTextsConfirm);
+}
+
+bool Ui::confirmReplaceFile(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString body = interfaceText(TextId::ReplaceFileQuestion)
+                             .arg(QDir::toNativeSeparators(file.absolutePath()).toHtmlEscaped(),
+                                  file.fileName().toHtmlEscaped());
+    return ask(TextId::ReplaceFileTitle, body, TextId::ReplaceFileCancel, TextId::ReplaceFileConfirm);
 }
 
 void Ui::showSlideshowCreationError(const QString& text)

@@ -27,6 +27,8 @@ public:
     bool confirmNewProject();
     bool confirmOpenWithMissingFiles();
     bool confirmOverwriteAllSlidesText();
+    // Names the file and its folder.
+    bool confirmReplaceFile(const QString& path);
 
     // The text is plain: the failure code and a line for each thing known of the reason.
     void showSlideshowCreationError(const QString& text);
@@ -62,6 +64,7 @@ public:
 private:
     struct Private;
     bool ask(int title, int body, int noButton, int yesButton);
+    bool ask(int title, const QString& body, int noButton, int yesButton);
     void tell(int title, const QString& body, int button);
     void tell(const QString& title, const QString& body, int button);
 

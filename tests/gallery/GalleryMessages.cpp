@@ -145,6 +145,9 @@ TY_GALLERY_ENTRY("messages-questions")
     shots.inEachPalette("new-project", [ui] { ui->confirmNewProject(); });
     shots.inEachPalette("open-with-missing-files", [ui] { ui->confirmOpenWithMissingFiles(); });
     shots.inEachPalette("overwrite-captions", [ui] { ui->confirmOverwriteAllSlidesText(); });
+    shots.inEachPalette("replace-video", [ui] {
+        ui->confirmReplaceFile(QStringLiteral("/home/anna/Desktop/слайд-шоу_2024-11-07_093012.mp4"));
+    });
 }
 
 TY_GALLERY_ENTRY("messages-program")

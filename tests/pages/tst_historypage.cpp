@@ -52,6 +52,7 @@ private slots:
     void cleanup();
     void presentVideoRow();
     void missingVideoRow();
+    void replacedVideoShowsItsNewFile();
     void markupInFileNameShowsAsWritten();
     void footerButtons();
     void headingsToggleOrder();
@@ -65,6 +66,8 @@ private slots:
 private:
     QString addProject(const QString& name, qint64 bytes, qint64 durationMs = 3725000);
     QList<HistoryPage::RowWidget*> rows() const;
+    // The row shown for that video; null without one.
+    HistoryPage::RowWidget* rowOf(const QString& path) const;
     QStringList sortedNames() const;
     void makePage();
 
@@ -144,6 +147,15 @@ QList<HistoryPage::RowWidget*> TestHistoryPage::rows() const
     return shown;
 }
 
+HistoryPage::RowWidget* TestHistoryPage::rowOf(const QString& path) const
+{
+    for (HistoryPage::RowWidget* row : rows()) {
+        if (row->fileName() == path)
+            return row;
+    }
+    return nullptr;
+}
+
 QStringList TestHistoryPage::sortedNames() const
 {
     QStringList names;
@@ -189,6 +201,21 @@ void TestHistoryPage::missingVideoRow()
     QCOMPARE(m_history->rowCount(), 0);
     QTRY_VERIFY(rows().isEmpty());
     QVERIFY(!m_page->footer()->clearButton->isEnabled());
+}
+
+// A video composed again under its name replaces the entry; its row shows the new file.
+void TestHistoryPage::replacedVideoShowsItsNewFile()
+{
+    const QString path = addProject(QStringLiteral("again.mp4"), 1048576);
+    QVERIFY(!addProject(QStringLiteral("other.mp4"), 10).isEmpty());
+    makePage();
+    QCOMPARE(rows().size(), 2);
+    QCOMPARE(addProject(QStringLiteral("again.mp4"), 2097152, 61000), path);
+    QCOMPARE(m_history->rowCount(), 2);
+    HistoryPage::RowWidget* row = nullptr;
+    QTRY_VERIFY((row = rowOf(path)) && row->sizeLabel()->text() == QStringLiteral(" 2.00 MB"));
+    QCOMPARE(row->durationLabel()->text(), QStringLiteral("0:01:01"));
+    QCOMPARE(row->dateLabel()->text(), FileTime::created(QFileInfo(path)).toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void TestHistoryPage::markupInFileNameShowsAsWritten()

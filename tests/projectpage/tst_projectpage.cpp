@@ -75,6 +75,8 @@ private slots:
     void failureAndCancel();
     void composeWhileRunningStartsTheNewRun();
     void composeMakesMissingOutputFolder();
+    void existingFileIsReplacedOnlyWhenAsked_data();
+    void existingFileIsReplacedOnlyWhenAsked();
     void boundNameKeepsInnerDots();
     void typedNameIsKeptWithTheProject();
     void defaultNamePathUsesSlash();
@@ -293,6 +295,69 @@ void TestProjectPage::composeWhileRunningStartsTheNewRun()
     QCOMPARE(finished.first().first().toString(), expected);
     QCOMPARE(helperStarted.count(), 2);
     QVERIFY(f.history()->project(expected));
+}
+
+void TestProjectPage::existingFileIsReplacedOnlyWhenAsked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("standing");
+    QTest::addColumn<bool>("answer");
+    // The fixture's project is bound with the name of its video, as one reopened from the history.
+    QTest::newRow("reopened, kept") << QString() << "file" << false;
+    QTest::newRow("reopened, replaced") << QString() << "file" << true;
+    QTest::newRow("typed, kept") << QStringLiteral("clip") << "file" << false;
+    QTest::newRow("typed, replaced") << QStringLiteral("clip") << "file" << true;
+    QTest::newRow("no such file") << QStringLiteral("clip") << "" << false;
+    // Nothing to replace: the helper refuses to write there.
+    QTest::newRow("a folder in its place") << QStringLiteral("clip") << "folder" << false;
+}
+
+void TestProjectPage::existingFileIsReplacedOnlyWhenAsked()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, standing);
+    QFETCH(bool, answer);
+    PageFixture f;
+    if (!typed.isEmpty())
+        f.page()->outFileName()->nameEdit()->setText(typed);
+    const QString name = typed.isEmpty() ? QStringLiteral("start") : typed;
+    const QString output = QDir::toNativeSeparators(videoFolder(f) + "/" + name + ".webm");
+    QFile earlier(output);
+    if (standing == QLatin1String("file"))
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier video") > 0);
+    else if (standing == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(output));
+    earlier.close();
+    f.messages.replaceAnswer = answer;
+    const QJsonObject script{{"output", output}, {"content", "new video"}};
+    QVERIFY(FakeHelper(f.folder()).setScript(standing == QLatin1String("folder") ? QJsonObject{{"exitCode", 1}}
+                                                                                 : script));
+    QSignalSpy started(f.page(), &ProjectPage::composerStarted);
+    QSignalSpy finished(f.page(), &ProjectPage::composerFinished);
+    f.page()->compose();
+
+    const bool asked = standing == QLatin1String("file");
+    QCOMPARE(f.messages.replaceQuestions, asked ? QStringList{output} : QStringList());
+    const bool composes = !asked || answer;
+    QCOMPARE(started.count(), composes ? 1 : 0);
+    if (!composes) {
+        // Nothing written, nothing started, the name left for the user to change.
+        QVERIFY(requestFiles(f).isEmpty());
+        QVERIFY(!f.page()->composer()->isRunning());
+        QCOMPARE(f.page()->outFileName()->name(), name);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier video"));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
+    if (standing == QLatin1String("folder")) {
+        QCOMPARE(finished.first().first().toString(), QString());
+        return;
+    }
+    QCOMPARE(finished.first().first().toString(), output);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("new video"));
+    QVERIFY(f.history()->project(output));
 }
 
 void TestProjectPage::composeMakesMissingOutputFolder()

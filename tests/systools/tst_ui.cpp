@@ -58,6 +58,8 @@ private slots:
     void missingFilesText();
     void questionsAreYesOnlyForButtonTwo_data();
     void questionsAreYesOnlyForButtonTwo();
+    void replaceQuestionNamesTheFile_data();
+    void replaceQuestionNamesTheFile();
     void updateNoticeShowsParsedVersionAndOpensDownload();
     void readyDialog();
     void chooseAudioFilesRemembersItsFolder();
@@ -185,6 +187,41 @@ void TestUi::questionsAreYesOnlyForButtonTwo()
     NestedLoopWatchdog watchdog(10000);
     QCOMPARE((ui()->*question)(), yes);
     QVERIFY(answerer.answered());
+}
+
+void TestUi::replaceQuestionNamesTheFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("replace") << 2 << true;
+    QTest::newRow("cancel") << 1 << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+}
+
+// The file and its folder are named as written, markup included, under the question.
+void TestUi::replaceQuestionNamesTheFile()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, yes);
+    QString shown;
+    QStringList buttons;
+    DialogAnswerer answerer([&](CDialogMessage* message) {
+        shown = messageText(message);
+        for (int index : {1, 2})
+            buttons.append(message->button(index) ? message->button(index)->text() : QString());
+        if (answer > 2)
+            sendKey(message, answer);
+        else
+            message->done(answer);
+    });
+    NestedLoopWatchdog watchdog(10000);
+    QCOMPARE(ui()->confirmReplaceFile(QStringLiteral("/home/anna/<i>Видео</i>/отпуск&лето.mp4")), yes);
+    QVERIFY(answerer.answered());
+    QVERIFY2(shown.contains(QStringLiteral("Файл уже существует")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("В папке «/home/anna/&lt;i&gt;Видео&lt;/i&gt;» уже есть файл "
+                                           "«отпуск&amp;лето.mp4». Заменить его новым видео?")),
+             qPrintable(shown));
+    QCOMPARE(buttons, (QStringList{QStringLiteral("ОТМЕНА"), QStringLiteral("ЗАМЕНИТЬ")}));
 }
 
 void TestUi::updateNoticeShowsParsedVersionAndOpensDownload()

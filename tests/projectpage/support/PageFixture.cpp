@@ -57,6 +57,10 @@ RecordedMessages::RecordedMessages()
         ++clearQuestions;
         return clearAnswer;
     };
+    replacement.confirmReplaceFile = [this](const QString& path) {
+        replaceQuestions.append(path);
+        return replaceAnswer;
+    };
     replacement.showNoImagesInFolder = [this] { ++noImages; };
     replacement.showMissingFiles = [this](const QStringList& files) { missing.append(files); };
     replacement.showCreationError = [this](const QString& error) { errors.append(error); };

@@ -34,6 +34,9 @@ struct RecordedMessages
 
     bool clearAnswer = true;
     int clearQuestions = 0;
+    bool replaceAnswer = false;
+    // The files the page asked to replace.
+    QStringList replaceQuestions;
     int noImages = 0;
     QList<QStringList> missing;
     QStringList errors;
