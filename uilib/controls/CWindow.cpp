@@ -56,9 +56,18 @@ void atTopLevel(QSettings* settings, const Work& work)
         settings->beginGroup(group);
 }
 
-Qt::WindowFlags windowFlagsFor(int options)
+// The window type: a window with a parent belongs to that parent's window and, as a dialog or a
+// popup, is transient for it (WM_TRANSIENT_FOR), which window managers keep above it.
+Qt::WindowType windowTypeFor(int options, const QWidget* parent)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+    if (options & CWindow::Popup)
+        return Qt::Popup;
+    return parent ? Qt::Dialog : Qt::Window;
+}
+
+Qt::WindowFlags windowFlagsFor(int options, const QWidget* parent)
+{
+    Qt::WindowFlags flags = windowTypeFor(options, parent) | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
     if (options & CWindow::TitleBar) {
         flags |= Qt::WindowCloseButtonHint;
         if (options & CWindow::MinimiseButton)
@@ -66,8 +75,6 @@ Qt::WindowFlags windowFlagsFor(int options)
         if (options & CWindow::MaximiseButton)
             flags |= Qt::WindowMaximizeButtonHint;
     }
-    if (options & CWindow::Popup)
-        flags |= Qt::Popup;
     return flags;
 }
 
@@ -378,7 +385,7 @@ CWindow::CWindow(int options, QWidget* parent, ShadowType shadowType, bool defer
 
 CWindow::CWindow(int styleKind, int options, QWidget* parent, ShadowType shadowType, bool deferStyle,
                  const QString& objectName)
-    : CWidgetBase(parent, windowFlagsFor(options))
+    : CWidgetBase(parent, windowFlagsFor(options, parent))
     , CDrawable(styleKind)
     , d(new Private(this))
 {

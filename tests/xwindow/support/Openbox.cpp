@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -32,20 +33,29 @@ bool managerMovesWindows(Display* display)
     return found;
 }
 
-// Waits for the root window's property changes until the manager announces its moves.
-bool waitForSupport(Display* display)
+// Reads the display's events until `done` answers true: asked first with no event, then with
+// each event read; false after 20 s.
+bool readEventsUntil(Display* display, const std::function<bool(const XEvent*)>& done)
 {
     QDeadlineTimer deadline(20000);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    while (!managerMovesWindows(display)) {
+    while (!done(nullptr)) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
+            if (done(&event))
+                return true;
         }
         if (deadline.hasExpired() || poll(&connection, 1, int(deadline.remainingTime())) <= 0)
             return false;
     }
     return true;
+}
+
+// Waits for the root window's property changes until the manager announces its moves.
+bool waitForSupport(Display* display)
+{
+    return readEventsUntil(display, [display](const XEvent*) { return managerMovesWindows(display); });
 }
 
 } // namespace
@@ -70,4 +80,30 @@ Openbox::~Openbox()
     m_process.terminate();
     if (!m_process.waitForFinished(10000))
         m_process.kill();
+}
+
+bool Openbox::sync() const
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, probe, PropertyChangeMask);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    // The manager answers a window that is not mapped with the frame it would give it.
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(display);
+    const bool answered = readEventsUntil(display, [probe, extents](const XEvent* event) {
+        return event && event->type == PropertyNotify && event->xproperty.window == probe
+               && event->xproperty.atom == extents;
+    });
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return answered;
 }

@@ -13,6 +13,9 @@ public:
     Openbox& operator=(const Openbox&) = delete;
 
     bool isRunning() const { return m_running; }
+    // Returns once the manager has handled every event the X server gave it before the call (it
+    // answers a request in turn); false when no answer came.
+    bool sync() const;
 
 private:
     QProcess m_process;

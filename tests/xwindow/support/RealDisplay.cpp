@@ -12,6 +12,8 @@
 #include <X11/extensions/XTest.h>
 #include <xcb/xcb.h>
 
+#include <cstring>
+
 QRect serverGeometry(QWindow* window)
 {
     xcb_connection_t* connection = QX11Info::connection();
@@ -74,4 +76,44 @@ QImage screenImage(const QRect& global)
         ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+namespace {
+
+// A property of 32-bit items of the window, as the X server holds it.
+QVector<unsigned long> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, false, window, property, type, 0, 4096), nullptr);
+    QVector<unsigned long> values;
+    if (reply && reply->format == 32) {
+        const auto* items = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            values.append(items[i]);
+    }
+    free(reply);
+    return values;
+}
+
+xcb_atom_t atom(const char* name)
+{
+    xcb_connection_t* connection = QX11Info::connection();
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return found;
+}
+
+} // namespace
+
+unsigned long transientFor(QWindow* window)
+{
+    return cardinals(xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).value(0);
+}
+
+QVector<unsigned long> managerStacking()
+{
+    return cardinals(QX11Info::appRootWindow(), atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
 }

@@ -3,12 +3,17 @@
 #include <QPoint>
 #include <QImage>
 #include <QRect>
+#include <QVector>
 
 class QWindow;
 
 // The window's rectangle as the X server has it, in root coordinates (where a window manager
 // moves its frame without telling the window yet).
 QRect serverGeometry(QWindow* window);
+// The window that the window's WM_TRANSIENT_FOR names on the X server; 0 without one.
+unsigned long transientFor(QWindow* window);
+// The managed windows as the window manager stacks them, bottom to top.
+QVector<unsigned long> managerStacking();
 
 // Pointer input made by the X server itself (XTest), so grabs, window managers and Qt's replay of
 // presses act as they do for a user.
