@@ -84,8 +84,6 @@ MainWindow::MainWindow(QWidget* parent)
     m_settingsBox->setMinimumWidth(820);
     updateTexts();
 
-    if (!hasSavedGeometry())
-        updateGeometryTree(this);
     restoreSavedGeometry();
     placeSidePanels();
 }
@@ -100,7 +98,10 @@ MainWindow::~MainWindow()
 
 void MainWindow::defaultPlacement()
 {
-    // As wide as the pages show their texts whole, as high as they need, within the screen.
+    // As wide as the pages show their texts whole, as high as they need, within the screen: sized
+    // from the settled layouts, also where a saved geometry was refused (one saved on a screen
+    // of another width).
+    updateGeometryTree(this);
     if (!testAttribute(Qt::WA_Resized)) {
         const QScreen* screen = this->screen();
         const QSize area = screen ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -1,6 +1,7 @@
 // The main window with a project of photos and music on the screen it runs on, under openbox:
-// it opens wholly on the screen, also from a geometry saved on a larger screen and when
-// maximised, with the title bar's close button and the compose button in view and not cut.
+// it opens wholly on the screen, also from a geometry saved on a larger screen (on every one of
+// ten starts) and when maximised and restored, with the title bar's close button and the compose
+// button in view and not cut.
 
 #include "support/MainWindowFixture.h"
 #include "support/Openbox.h"
@@ -12,6 +13,7 @@
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CTitleBar.h"
 
+#include <QDataStream>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +46,18 @@ bool textWhole(CButton* button)
     return !button->isTextElided() && button->width() >= button->sizeHint().width();
 }
 
+// What QWidget::saveGeometry() writes for a normal window at that rectangle on a screen of that
+// width (its version 3.0). The toolkit refuses it on a screen much narrower or wider.
+QByteArray geometrySavedOn(int screenWidth, const QRect& rect)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << rect << rect << qint32(0) << quint8(0) << quint8(0)
+           << qint32(screenWidth) << rect;
+    return bytes;
+}
+
 // A main window shown as the program shows it, over a project of photos and music.
 struct ShownProject
 {
@@ -72,6 +86,7 @@ private slots:
     void opensOnScreen_data();
     void opensOnScreen();
     void savedOnLargerScreen();
+    void savedOnFullHdScreen();
 
 private:
     void checkOnScreen(MainWindow* window);
@@ -117,6 +132,27 @@ void MainWindowScreenTest::savedOnLargerScreen()
     }
     ShownProject shown;
     checkOnScreen(&shown.window);
+}
+
+void MainWindowScreenTest::savedOnFullHdScreen()
+{
+    // As a user closed it on a 1920 x 1080 screen.
+    const QByteArray saved = geometrySavedOn(1920, QRect(139, 178, 1641, 725));
+    for (int start = 0; start < 10; ++start) {
+        HangWatchdog watchdog(60000, "main window from a full HD screen");
+        testSettings()->setValue(QStringLiteral("MainWindow_Geometry"), saved);
+        ShownProject shown;
+        checkOnScreen(&shown.window);
+        const QRect opened = shown.window.geometry();
+        shown.window.showMaximized();
+        QTRY_COMPARE(shown.window.geometry(), availableArea());
+        checkOnScreen(&shown.window);
+        // Restored where it opened.
+        shown.window.showNormal();
+        QTRY_COMPARE(shown.window.geometry(), opened);
+        checkOnScreen(&shown.window);
+        QVERIFY2(!QTest::currentTestFailed(), qPrintable(QStringLiteral("start %1").arg(start + 1)));
+    }
 }
 
 void MainWindowScreenTest::checkOnScreen(MainWindow* window)
