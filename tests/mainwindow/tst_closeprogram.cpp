@@ -17,9 +17,9 @@
 #include "pages/VideoPlayerWidget.h"
 #include "platform/ToolPaths.h"
 #include "slideshow/Application.h"
+#include "slideshow/MainWindow.h"
 #include "slideshow/SlideshowMain.h"
 #include "uilib/shell/CApplicaiton.h"
-#include "uilib/shell/CSystemTools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -83,6 +84,14 @@ void editThenTellReady(MainWindow* window)
     std::fflush(stdout);
 }
 
+// The window has shown and opened the autosaved project, and the start screen has gone.
+bool showsLatestProject(const Application* app, const MainWindow* window)
+{
+    // The start screen hands over to the window in a loop of its own until it goes.
+    return !app->startScreen() && window->isVisible()
+        && window->pages()->currentIndex() == MainWindow::ProjectPageIndex;
+}
+
 // In the child, once the autosaved project is open and the start screen is gone: starts the job,
 // then, as soon as it is under way (the stand-in has noted its process, the question is open; at
 // once without a job), closes the window and tells how long the close took, or edits the project
@@ -94,8 +103,7 @@ void startJobThenClose(Application* app, const QString& job, const FakeHelper& h
     auto* poll = new QTimer(window);
     bool started = false;
     QObject::connect(poll, &QTimer::timeout, window, [=]() mutable {
-        // The start screen hands over to the window in a loop of its own until it goes.
-        if (app->startScreen())
+        if (!showsLatestProject(app, window))
             return;
         if (!started) {
             started = true;
@@ -120,9 +128,7 @@ int runChild(int argc, char** argv)
     const FakeHelper helper(qEnvironmentVariable(kFolderVariable));
     return runSlideshow(argc, argv, [job, helper](Application& app) {
         ToolPaths::setHelper(kFakeHelper);
-        // After the window has opened the autosaved project.
-        QObject::connect(app.systemTools(), &CSystemTools::mainWindowShowedFirstTimeInCurrentSession, &app,
-                         [&app, job, helper] { startJobThenClose(&app, job, helper); });
+        startJobThenClose(&app, job, helper);
     });
 }
 

@@ -102,10 +102,6 @@ void TestMainWindowJobs::initTestCase()
     // No file manager answers: "show in folder" opens the folder's URL.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qRegisterMetaType<QProcess::ExitStatus>();
-    // The first showing of a run reopens the latest project, on a later pass of the loop: it
-    // is made to come now, not in the middle of a test.
-    WindowFixture f;
-    QCoreApplication::sendPostedEvents();
 }
 
 void TestMainWindowJobs::init()

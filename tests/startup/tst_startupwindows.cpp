@@ -52,7 +52,8 @@ private slots:
     void startScreenEventsAtMostEvery33Ms();
     void mainWindowIsMadeOnce();
     void startScreenHandsOverToMainWindow();
-    void mainWindowShowsWithoutStartScreen();
+    void mainWindowShowsFromTheEventLoop_data();
+    void mainWindowShowsFromTheEventLoop();
     void wakeUpBringsMainWindowForward();
     void firstShowingIsSignalledOnce();
     void firstShowingHidesStartScreen();
@@ -221,10 +222,31 @@ void TestStartupWindows::startScreenHandsOverToMainWindow()
     QVERIFY(!m_app->startScreen());
 }
 
-void TestStartupWindows::mainWindowShowsWithoutStartScreen()
+void TestStartupWindows::mainWindowShowsFromTheEventLoop_data()
 {
+    QTest::addColumn<bool>("startScreen");
+    QTest::newRow("without a start screen") << false;
+    QTest::newRow("start screen's time over while the window is made") << true;
+}
+
+void TestStartupWindows::mainWindowShowsFromTheEventLoop()
+{
+    QFETCH(bool, startScreen);
+    QPointer<CStartScreen> splash;
+    if (startScreen) {
+        splash = qobject_cast<CStartScreen*>(m_app->showStartScreen(0, true));
+        QVERIFY(splash);
+        QTRY_VERIFY(splash->isMinimumTimeOver());
+    }
+    QSignalSpy shown(ui(), &CSystemTools::mainWindowShowedFirstTimeInCurrentSession);
     ui()->createMainWindowOnce();
-    QVERIFY(ui()->mainWindow()->isVisible());
+    CWindow* window = ui()->mainWindow();
+    // Not inside the call: the program is not done starting until its event loop runs.
+    QVERIFY(!window->isVisible());
+    QCOMPARE(m_app->isStartScreenVisible(), startScreen);
+    QTRY_COMPARE(shown.count(), 1);
+    QVERIFY(window->isVisible());
+    QVERIFY(!m_app->isStartScreenVisible());
 }
 
 void TestStartupWindows::wakeUpBringsMainWindowForward()
@@ -232,6 +254,7 @@ void TestStartupWindows::wakeUpBringsMainWindowForward()
     QVERIFY(!m_app->isRunning());
     ui()->createMainWindowOnce();
     CWindow* window = ui()->mainWindow();
+    QTRY_VERIFY(window->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QWidget other;
     other.resize(100, 100);

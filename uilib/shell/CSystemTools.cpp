@@ -351,13 +351,24 @@ void CSystemTools::createMainWindowOnce()
         }
         m_firstShown = connect(window, &CWidgetBase::showed, this, &CSystemTools::onMainWindowFirstShown,
                                Qt::QueuedConnection);
-        auto* startScreen = app ? qobject_cast<CStartScreen*>(app->startScreen()) : nullptr;
-        if (startScreen)
-            startScreen->finishWith(window);
-        else
-            window->showWindow(CWindow::NoChange);
+        // From the event loop however long the window took to make: the start screen's time
+        // may be over already, and the caller is not done starting.
+        QMetaObject::invokeMethod(this, &CSystemTools::presentMainWindow, Qt::QueuedConnection);
     }
     emit mainWindowCreated(window);
+}
+
+void CSystemTools::presentMainWindow()
+{
+    CWindow* window = m_mainWindow;
+    if (!window)
+        return;
+    CApplicaiton* app = application();
+    auto* startScreen = app ? qobject_cast<CStartScreen*>(app->startScreen()) : nullptr;
+    if (startScreen)
+        startScreen->finishWith(window);
+    else
+        window->showWindow(CWindow::NoChange);
 }
 
 CWindow* CSystemTools::createMainWindow()

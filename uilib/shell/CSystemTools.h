@@ -136,8 +136,9 @@ public:
     // From now to the next day's 00:01:00 in now's time zone.
     static qint64 msecsToNextDayChange(const QDateTime& now);
 
-    // Makes the main window once: a running instance's message brings it forward, and the start
-    // screen hands over to it (it is shown at once when the start screen is gone already).
+    // Makes the main window once: a running instance's message brings it forward. The start
+    // screen hands over to it, or it is shown when the start screen is gone already, always
+    // from the event loop, and its first showing is handled after that.
     void createMainWindowOnce();
     // The program's main window; none here.
     virtual CWindow* createMainWindow();
@@ -151,6 +152,8 @@ signals:
     void currentDayChanged();
 
 private:
+    // The start screen's hand-over to the main window, or its showing without one.
+    void presentMainWindow();
     void onMainWindowFirstShown();
     bool isGuiThread() const;
     QStringList runFileDialog(FileDialogRequest::Kind kind, const QString& title, const QString& filter,

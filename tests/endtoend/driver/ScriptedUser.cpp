@@ -184,7 +184,9 @@ bool ScriptedUser::eventFilter(QObject* watched, QEvent* event)
         m_startScreenShownMs = m_sinceStart.elapsed();
     if (m_mainWindowShownMs < 0 && qobject_cast<MainWindow*>(watched)) {
         m_mainWindowShownMs = m_sinceStart.elapsed();
-        m_startScreenUpAtWindowShow = m_app && m_app->isStartScreenVisible();
+        // The application object, whether or not the program has reached its event loop yet.
+        auto* app = qobject_cast<Application*>(QCoreApplication::instance());
+        m_startScreenUpAtWindowShow = app && app->isStartScreenVisible();
     }
     return false;
 }

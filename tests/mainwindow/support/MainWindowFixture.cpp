@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kFirstShowingMs = 30000;
+
 Application* s_app = nullptr;
 SettingsProvider* s_settings = nullptr;
 
@@ -124,7 +126,13 @@ int runMainWindowTestMain(int argc, char** argv, int (*run)(int, char**))
     messages.showMissingFiles = [](const QStringList&) {};
     messages.showCreationError = [](const QString& error) { pageMessages().errors.append(error); };
     ProjectPage::setMessages(messages);
+    // The first showing reopens the latest project: it comes before the tests, not amid one.
+    QSignalSpy firstShown(app.systemTools(), &CSystemTools::mainWindowShowedFirstTimeInCurrentSession);
     app.init();
+    if (firstShown.isEmpty() && !firstShown.wait(kFirstShowingMs)) {
+        qCritical("The main window's first showing did not come.");
+        return 1;
+    }
     const int code = run(argc, argv);
     s_app = nullptr;
     return code;
