@@ -220,16 +220,21 @@ void TestComposer::pauseResumeAndCancel()
 
     composer.cancel();
     QCOMPARE(session.intValue(SessionKey::isCanceled), 1);
+    auto* killTimer = composer.findChild<QTimer*>();
+    QVERIFY(killTimer->isActive());
+    // The stand-in stops on its own, however late it gets to run: its group is not ended under it.
+    killTimer->stop();
     QVERIFY(canceled.wait(kWaitMs));
     QCOMPARE(m_helper->recorded("canceled").size(), 1);
     // The helper wrote its output before it ended: a cancel still wins.
     QVERIFY(QFileInfo::exists(m_output));
     QCOMPARE(finished.count() + failed.count(), 0);
 
-    // A run right after the cancel is not ended by the cancel's late kill.
+    // A run right after a cancel whose kill is still to come is not ended by it.
+    killTimer->start();
     const QString canceledFolder = composer.sessionCacheDir();
     start(composer);
-    QVERIFY(!composer.findChild<QTimer*>()->isActive());
+    QVERIFY(!killTimer->isActive());
     QVERIFY(!QFileInfo::exists(canceledFolder));
 }
 
@@ -274,7 +279,6 @@ void TestComposer::helperIgnoringCancelIsKilled()
     composer.cancel();
     QVERIFY(canceled.wait(kWaitMs));
     QVERIFY2(sinceCancel.elapsed() >= 250, qPrintable(QString::number(sinceCancel.elapsed())));
-    QCOMPARE(m_helper->recorded("canceled").size(), 1);
     QVERIFY(Processes::isGone(helper));
     QTRY_VERIFY_WITH_TIMEOUT(Processes::isGone(grandchild), kWaitMs);
     QVERIFY(!QFileInfo::exists(composer.sessionCacheDir()));

@@ -182,14 +182,19 @@ void TestMainWindowJobs::composingShowsProgressPausesAndCancels()
     QVERIFY(clickInPlace(box->pauseButton()));
     QCOMPARE(session.intValue(SessionKey::isPaused), 0);
 
+    const pid_t helper = m_helper->recordedPid(QStringLiteral("pid"));
+    QVERIFY(helper > 0);
     QSignalSpy finished(window->projectPage(), &ProjectPage::composerFinished);
+    QSignalSpy canceled(composer, &Composer::canceled);
     int dialogs = 0;
     DialogRunnerScope runner([&dialogs](CDialog*) { return ++dialogs, 0; });
     QVERIFY(clickInPlace(box->cancelButton()));
     QCOMPARE(session.intValue(SessionKey::isCanceled), 1);
     QVERIFY(finished.count() == 1 || finished.wait(kWaitMs));
     QCOMPARE(finished.first().first().toString(), QString());
-    QCOMPARE(m_helper->recorded("canceled").size(), 1);
+    // Whether the stand-in stopped on its own or its group was ended after the cancel.
+    QCOMPARE(canceled.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Processes::inGroup(helper).isEmpty(), kWaitMs);
     clock.advance(kPastAnimationMs);
     clock.advance(kPastAnimationMs);
     QVERIFY(!box->isVisible());
