@@ -10,6 +10,11 @@ constexpr int kFewestFrames = 2;
 
 } // namespace
 
+FrameQueue::FrameQueue(int waitMs)
+    : m_waitMs(waitMs)
+{
+}
+
 void FrameQueue::restart()
 {
     QMutexLocker locker(&m_mutex);
@@ -74,7 +79,7 @@ void FrameQueue::waitAsProducer(QMutexLocker& locker, const std::function<bool()
         QCoreApplication::processEvents();
         locker.relock();
         if (!done())
-            m_changed.wait(&m_mutex, WaitMs);
+            m_changed.wait(&m_mutex, m_waitMs);
     }
 }
 

@@ -23,6 +23,9 @@ public:
     static constexpr int WaitMs = 100;
     static constexpr int PollMs = 5;
 
+    // waitMs: the producer's longest wait at a time; tests give one that outlasts them.
+    explicit FrameQueue(int waitMs = WaitMs);
+
     // Empties the queue and clears both "finished" flags.
     void restart();
 
@@ -41,11 +44,12 @@ public:
 private:
     bool hasRoomFor(const QImage& frame) const;
     // Until done, with the mutex held: the thread's pending events first, then up to
-    // WaitMs for the consumer to act, again and again.
+    // the wait time for the consumer to act, again and again.
     void waitAsProducer(QMutexLocker& locker, const std::function<bool()>& done);
     // The next frame, waiting up to PollMs for one; false when none came.
     bool take(QImage& frame);
 
+    const int m_waitMs;
     QMutex m_mutex;
     QWaitCondition m_changed;
     QList<QImage> m_frames;

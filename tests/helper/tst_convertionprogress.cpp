@@ -71,7 +71,7 @@ bool parseLine(const QString& line, qint64* done, qint64* total, qint64* remaini
 QString nextLine(QProcess& process)
 {
     while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(10000))
+        if (!process.waitForReadyRead(30000))
             return QString();
     }
     return QString::fromUtf8(process.readLine());
@@ -174,7 +174,6 @@ void TestConvertionProgress::resetClearsCounters()
     CoutCapture out;
     progress.reset();
     progress.setTotal(100);
-    QThread::msleep(20);
     progress.step();
     progress.step();
     progress.reset();
@@ -268,18 +267,16 @@ void TestConvertionProgress::secondProcessSteersTheJob()
 
     // 1 and 2 make files of the same size; only 1 pauses.
     for (int i = 1; i <= 20; ++i) {
-        QThread::msleep(10);
         QVERIFY(key.setIntValue(SessionKey::isPaused, i % 2 ? 1 : 2));
         const QString line = nextLine(child);
         QVERIFY2(parseLine(line, &done, &total, &remaining), qPrintable(line));
         QCOMPARE(done, qint64(i + 1));
     }
-    QThread::msleep(10);
     QVERIFY(key.setIntValue(SessionKey::isCanceled, 1));
     const QString last = nextLine(child);
     QVERIFY2(parseLine(last, &done, &total, &remaining), qPrintable(last));
     QCOMPARE(done, qint64(22));
-    QVERIFY(child.waitForFinished(10000));
+    QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(child.readAll(), QByteArray());

@@ -18,28 +18,36 @@ int numberOf(const QImage& image)
     return qRed(image.pixel(0, 0));
 }
 
+constexpr int kWaitMs = 30000;
+
 struct LateConsumer
 {
-    qint64 waitedMs; // by the producer for the next frame
-    int taken;       // by the consumer in the end
+    bool startedWhilePushing; // from inside the producer's wait for room
+    int taken;                // by the consumer in the end
 };
 
-// The consumer starts late: the producer's next frame waits for room if the queue is full.
+// The consumer starts once the producer's next frame waits for room: push handles the
+// thread's events while it waits, and so starts it. A push that does not wait starts it only
+// in the wait for the consumer's end.
 LateConsumer pushToLateConsumer(FrameQueue& queue, const QImage& next)
 {
     std::atomic_int taken{0};
-    QFuture<void> consumer = QtConcurrent::run([&] {
-        QThread::msleep(300);
-        queue.drain([&](const QImage&) { ++taken; });
-    });
-    QElapsedTimer timer;
-    timer.start();
+    bool pushing = true;
+    bool startedWhilePushing = false;
+    QFuture<void> consumer;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            startedWhilePushing = pushing;
+            consumer = QtConcurrent::run([&] { queue.drain([&](const QImage&) { ++taken; }); });
+        },
+        Qt::QueuedConnection);
     queue.push(next);
-    const qint64 waited = timer.elapsed();
+    pushing = false;
     queue.finishProducing();
     queue.waitForConsumer();
     consumer.waitForFinished();
-    return {waited, taken.load()};
+    return {startedWhilePushing, taken.load()};
 }
 
 } // namespace
@@ -81,7 +89,7 @@ void TestFrameQueue::fullQueueHoldsTheProducer()
     for (int n = 0; n < FrameQueue::Capacity; ++n)
         queue.push(numbered(n));
     const LateConsumer late = pushToLateConsumer(queue, numbered(FrameQueue::Capacity));
-    QVERIFY(late.waitedMs >= 250);
+    QVERIFY(late.startedWhilePushing);
     QCOMPARE(late.taken, FrameQueue::Capacity + 1);
 }
 
@@ -105,53 +113,69 @@ void TestFrameQueue::largeFramesWaitFewer()
     for (int n = 0; n < waiting; ++n)
         queue.push(frame);
     const LateConsumer late = pushToLateConsumer(queue, frame);
-    QVERIFY(late.waitedMs >= 250);
+    QVERIFY(late.startedWhilePushing);
     QCOMPARE(late.taken, waiting + 1);
 }
 
-// A consumer faster than the producer's longest wait: the producer goes on as soon as a frame is
-// taken, so ten queues full pass in less than ten waits.
+// The producer goes on as soon as a frame is taken: with waits for room that outlast the test,
+// two queues full still pass.
 void TestFrameQueue::producerResumesOnceThereIsRoom()
 {
-    FrameQueue queue;
-    QFuture<void> consumer = QtConcurrent::run([&] { queue.drain([](const QImage&) { QThread::usleep(100); }); });
-    QElapsedTimer timer;
-    timer.start();
-    for (int n = 0; n < 10 * FrameQueue::Capacity; ++n)
-        queue.push(numbered(n % 256));
-    queue.finishProducing();
-    queue.waitForConsumer();
+    FrameQueue queue(2 * kWaitMs);
+    QFuture<void> consumer = QtConcurrent::run([&] { queue.drain([](const QImage&) {}); });
+    QFuture<void> producer = QtConcurrent::run([&] {
+        for (int n = 0; n < 2 * FrameQueue::Capacity; ++n)
+            queue.push(numbered(n));
+        queue.finishProducing();
+        queue.waitForConsumer();
+    });
+    const bool passed = QTest::qWaitFor([&] { return producer.isFinished(); }, kWaitMs);
+    producer.waitForFinished();
     consumer.waitForFinished();
-    QVERIFY2(timer.elapsed() < 8 * FrameQueue::WaitMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(passed);
 }
 
 void TestFrameQueue::drainEndsOnlyWhenFinishedAndEmpty()
 {
     FrameQueue queue;
+    QSemaphore firstTaken;
+    QSemaphore producerFinished;
+    QSemaphore finishMayEnd;
     std::atomic_int taken{0};
     std::atomic_int takenAtFinish{-1};
     QFuture<void> consumer = QtConcurrent::run([&] {
         queue.drain(
             [&](const QImage&) {
-                QThread::msleep(20); // a slow encoder
-                ++taken;
+                const int n = ++taken;
+                if (n == 1)
+                    firstTaken.release();
+                else if (n == 2) // the rest is still queued when the producer finishes
+                    producerFinished.acquire();
             },
             [&] {
-                QThread::msleep(50); // the last frame still in work
+                finishMayEnd.acquire(); // the last frame still in work
                 takenAtFinish = taken.load();
             });
     });
     queue.push(numbered(1));
-    QThread::msleep(100);
-    QVERIFY(!queue.consumerFinished());
+    const bool tookFirst = firstTaken.tryAcquire(1, kWaitMs);
+    // The queue is empty, and more is to come.
+    const bool finishedEarly = queue.consumerFinished();
     for (int n = 0; n < 5; ++n)
         queue.push(numbered(n));
     queue.finishProducing();
+    producerFinished.release();
+    // The finishing work ends only once the producer waits for it, which handles its events.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { finishMayEnd.release(); }, Qt::QueuedConnection);
     queue.waitForConsumer();
+    const int atFinish = takenAtFinish;
+    finishMayEnd.release(); // in case the producer was let go without waiting
+    consumer.waitForFinished();
+    QVERIFY(tookFirst);
+    QVERIFY(!finishedEarly);
     QCOMPARE(taken.load(), 6);
     // The consumer's finishing work is done before the producer is let go.
-    QCOMPARE(takenAtFinish.load(), 6);
-    consumer.waitForFinished();
+    QCOMPARE(atFinish, 6);
 }
 
 void TestFrameQueue::restartEmptiesAndClearsFlags()

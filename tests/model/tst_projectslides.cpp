@@ -4,11 +4,11 @@
 #include "model/ProjectItemColor.h"
 #include "model/ProjectItemFirst.h"
 #include "model/ProjectItemSimple.h"
+#include "platform/FileTime.h"
 
 #include "support/PhotoFixtures.h"
 
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
@@ -285,10 +285,17 @@ void TestProjectSlides::sortByName()
 void TestProjectSlides::sortByDate()
 {
     QTemporaryDir dir;
-    // Created one after another: c, a, b.
+    // Created one after another: c, a, b, each made again until the file system's clock has
+    // moved past the one before.
+    QDateTime previous;
     for (const char* name : {"c.jpg", "a.jpg", "b.jpg"}) {
-        QVERIFY(touch(dir.filePath(name)));
-        QThread::msleep(20);
+        const QString path = dir.filePath(name);
+        const auto madeAfterPrevious = [&] {
+            QFile::remove(path);
+            return touch(path) && FileTime::created(QFileInfo(path)) > previous;
+        };
+        QTRY_VERIFY(madeAfterPrevious());
+        previous = FileTime::created(QFileInfo(path));
     }
     ProjectFile p(1000);
     p.insertItems({photo(dir.filePath("a.jpg")), ProjectFile::createColorItem(5, 1000, 0),
