@@ -2,6 +2,7 @@
 
 #include "model/AppPaths.h"
 #include "platform/GroupProcess.h"
+#include "platform/Reason.h"
 #include "platform/RegistryKey.h"
 #include "platform/SessionKey.h"
 #include "platform/ToolPaths.h"
@@ -29,12 +30,14 @@ QString failure(QStringList reason)
 // How a helper that ended without its video ended, when that tells more than its own lines.
 QString endText(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    if (exitStatus == QProcess::CrashExit)
-        return QStringLiteral("ty_helper прервал работу: сигнал %1 (%2).")
-            .arg(exitCode)
-            .arg(QString::fromLocal8Bit(strsignal(exitCode)));
+    if (exitStatus == QProcess::CrashExit) {
+        const char* name = sigabbrev_np(exitCode);
+        return Reason(Reason::HelperSignal,
+                      {QString::number(exitCode), name ? QStringLiteral("SIG") + QLatin1String(name) : QString()})
+            .text();
+    }
     if (exitCode != 0)
-        return QStringLiteral("ty_helper завершился с кодом %1.").arg(exitCode);
+        return Reason(Reason::HelperExitCode, {QString::number(exitCode)}).text();
     return QString();
 }
 
@@ -201,7 +204,7 @@ void Composer::onError(QProcess::ProcessError error)
 {
     // A helper that never started sends no end of its own.
     if (error == QProcess::FailedToStart)
-        emit failed(failure({QStringLiteral("ty_helper не запускается: %1").arg(m_process->errorString())}));
+        emit failed(failure({Reason(Reason::HelperNotStarted, {m_process->errorString()}).text()}));
 }
 
 void Composer::onReadRead()

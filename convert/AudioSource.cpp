@@ -1,6 +1,9 @@
 #include "convert/AudioSource.h"
 
 #include "av/AvError.h"
+#include "platform/Reason.h"
+
+#include <QString>
 
 #include <sys/stat.h>
 
@@ -45,10 +48,11 @@ AudioSource::~AudioSource()
 
 bool AudioSource::open(const std::string& path)
 {
-    const std::string quoted = "\"" + path + "\"";
+    m_path = path;
     if (!isRegularFile(path)) {
-        m_error = quoted + " is not a regular file";
-        return false;
+        struct stat info {};
+        const bool exists = stat(path.c_str(), &info) == 0;
+        return failWith(Reason(exists ? Reason::NotRegularFile : Reason::FileMissing).text());
     }
     // The prefix keeps a name like "http:..." a path; nested opens stay local too.
     const std::string url = "file:" + path;
@@ -61,42 +65,48 @@ bool AudioSource::open(const std::string& path)
     if (opened >= 0)
         opened = avformat_find_stream_info(format, nullptr);
     if (opened < 0)
-        return fail("Cannot read " + quoted, opened);
+        return fail(opened);
     m_streamIndex = firstAudioStream(*format);
     if (m_streamIndex < 0)
-        return fail("No audio in " + quoted, AVERROR_STREAM_NOT_FOUND);
+        return fail(AVERROR_STREAM_NOT_FOUND);
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         if (static_cast<int>(i) != m_streamIndex)
             format->streams[i]->discard = AVDISCARD_ALL;
     }
     if (!openDecoder(*format->streams[m_streamIndex]))
         return false;
-    return (channels() > 0 && sampleRate() > 0) || fail("No audio in " + quoted, AVERROR_INVALIDDATA);
+    return (channels() > 0 && sampleRate() > 0) || fail(AVERROR_INVALIDDATA);
 }
 
 bool AudioSource::openDecoder(const AVStream& stream)
 {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (!codec)
-        return fail("No audio decoder", AVERROR_DECODER_NOT_FOUND);
+        return fail(AVERROR_DECODER_NOT_FOUND);
     m_decoder.reset(avcodec_alloc_context3(codec));
     m_packet.reset(av_packet_alloc());
     m_frame.reset(av_frame_alloc());
     if (!m_decoder || !m_packet || !m_frame)
-        return fail("No audio decoder", AVERROR(ENOMEM));
+        return fail(AVERROR(ENOMEM));
     int opened = avcodec_parameters_to_context(m_decoder.get(), stream.codecpar);
     m_decoder->pkt_timebase = stream.time_base;
     if (opened >= 0)
         opened = avcodec_open2(m_decoder.get(), codec, nullptr);
     if (opened < 0)
-        return fail(std::string("Cannot open the audio decoder ") + codec->name, opened);
+        return fail(opened, codec->name);
     return true;
 }
 
-bool AudioSource::fail(const std::string& what, int code)
+bool AudioSource::fail(int code, const char* what)
+{
+    const QString text = QString::fromStdString(avErrorText(code));
+    return failWith(Reason(Reason::NotSound, {what ? QString::fromUtf8(what) + QStringLiteral(": ") + text : text}).text());
+}
+
+bool AudioSource::failWith(const QString& why)
 {
     if (m_error.empty())
-        m_error = what + ": " + avErrorText(code);
+        m_error = Reason(Reason::WavRefused, {QString::fromStdString(m_path), why}).text().toStdString();
     return false;
 }
 
@@ -149,7 +159,7 @@ AudioSource::Input AudioSource::decodeFrame()
         if (received == AVERROR_EOF)
             return Input::End;
         if (received == AVERROR(ENOMEM)) {
-            fail("Cannot decode the audio", received);
+            fail(received);
             return Input::Error;
         }
         if (received != AVERROR(EAGAIN))
@@ -169,17 +179,17 @@ bool AudioSource::sendNextPacket()
         if (read == AVERROR_EOF || read == AVERROR_INVALIDDATA) {
             m_draining = true;
             const int flushed = avcodec_send_packet(m_decoder.get(), nullptr);
-            return flushed == 0 || fail("Cannot decode the audio", flushed);
+            return flushed == 0 || fail(flushed);
         }
         if (read < 0)
-            return fail("Cannot read the audio", read);
+            return fail(read);
         if (m_packet->stream_index != m_streamIndex) {
             av_packet_unref(m_packet.get());
             continue;
         }
         const int sent = avcodec_send_packet(m_decoder.get(), m_packet.get());
         av_packet_unref(m_packet.get());
-        return sent != AVERROR(ENOMEM) || fail("Cannot decode the audio", sent);
+        return sent != AVERROR(ENOMEM) || fail(sent);
     }
 }
 
@@ -207,7 +217,7 @@ bool AudioSource::updateResampler(MediaBuffer& buffer, const AVFrame& frame)
     if (made >= 0)
         made = swr_init(resampler);
     if (made < 0)
-        return fail("Cannot resample the audio", made);
+        return fail(made);
     m_resampler = std::move(owner);
     return true;
 }
@@ -217,7 +227,7 @@ int AudioSource::convert(MediaBuffer& buffer, const AVFrame* frame)
     const int inSamples = frame ? frame->nb_samples : 0;
     const int room = swr_get_out_samples(m_resampler.get(), inSamples);
     if (room < 0) {
-        fail("Cannot resample the audio", room);
+        fail(room);
         return -1;
     }
     const std::size_t frameBytes = static_cast<std::size_t>(m_outChannels) * BytesPerSample;
@@ -229,7 +239,7 @@ int AudioSource::convert(MediaBuffer& buffer, const AVFrame* frame)
                                       frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr,
                                       inSamples);
     if (converted < 0)
-        fail("Cannot resample the audio", converted);
+        fail(converted);
     else
         buffer.length += static_cast<std::size_t>(converted) * frameBytes;
     return converted;

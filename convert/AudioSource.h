@@ -3,6 +3,8 @@
 #include "av/AvHolders.h"
 #include "convert/MediaSample.h"
 
+#include <QString>
+
 #include <string>
 
 // Decodes the first audio stream of a local file into interleaved 16-bit PCM.
@@ -41,8 +43,10 @@ private:
     // Appends the resampled frame, or the resampler's tail when null; -1 on failure.
     int convert(MediaBuffer& buffer, const AVFrame* frame);
     bool drainResampler(MediaBuffer& buffer);
-    // Keeps the first failure's reason: what failed, then FFmpeg's text for code. False.
-    bool fail(const std::string& what, int code);
+    // Keep the first failure's reason (FFmpeg's text for code, after what when given:
+    // the codec's name), a line of the reason catalogue naming the file. False.
+    bool fail(int code, const char* what = nullptr);
+    bool failWith(const QString& why);
 
     AvInputPtr m_format;
     AvCodecContextPtr m_decoder;
@@ -57,5 +61,6 @@ private:
     int m_outRate = 0;
     bool m_draining = false;
     bool m_ended = false;
+    std::string m_path;
     std::string m_error;
 };

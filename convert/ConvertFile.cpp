@@ -4,6 +4,7 @@
 #include "convert/ConvertSession.h"
 #include "convert/OutputFile.h"
 #include "platform/FileIdentity.h"
+#include "platform/Reason.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,29 +28,43 @@ bool failWith(std::string* error, const std::string& text)
     return false;
 }
 
+// The WAV file cannot be written there, and why.
+bool outputFailed(std::string* error, const std::string& output, const Reason& why)
+{
+    return failWith(error, Reason(Reason::WavNotWritten, {QString::fromStdString(output), why.text()}).text().toStdString());
+}
+
+// What the system says of the last failed call.
+Reason systemFailure()
+{
+    return Reason(Reason::WriteFailed, {QString::fromLocal8Bit(std::strerror(errno))});
+}
+
 } // namespace
 
 bool convertFile(const std::string& input, const std::string& output, std::string* error)
 {
-    const std::string quoted = "\"" + output + "\"";
     // The WAV would take the place of its own source.
     if (FileIdentity::same(input, output))
-        return failWith(error, quoted + " is the source itself");
+        return outputFailed(error, output, Reason(Reason::IsTheSource));
     if (isOccupied(output))
-        return failWith(error, quoted + " is not a regular file");
+        return outputFailed(error, output, Reason(Reason::NotRegularFile));
     AudioSource source;
     if (!source.open(input))
         return failWith(error, source.errorText());
     OutputFile file(output);
     std::shared_ptr<FileByteStream> byteStream = file.create();
     if (!byteStream)
-        return failWith(error, "Cannot create " + quoted + ": " + std::strerror(errno));
+        return outputFailed(error, output, Reason(Reason::CannotOpen, {QString::fromLocal8Bit(std::strerror(errno))}));
     std::unique_ptr<CWavSink> sink;
     if (failed(CWavSink::create(byteStream, sink)))
-        return failWith(error, "Cannot write " + quoted);
-    if (!ConvertSession(source, *sink).run())
-        return failWith(error, source.errorText().empty() ? "Cannot write " + quoted : source.errorText());
+        return outputFailed(error, output, systemFailure());
+    if (!ConvertSession(source, *sink).run()) {
+        if (!source.errorText().empty())
+            return failWith(error, source.errorText());
+        return outputFailed(error, output, systemFailure());
+    }
     if (!file.commit())
-        return failWith(error, "Cannot replace " + quoted + ": " + std::strerror(errno));
+        return outputFailed(error, output, systemFailure());
     return true;
 }

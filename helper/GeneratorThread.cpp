@@ -12,6 +12,7 @@
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
 #include "platform/PartialFile.h"
+#include "platform/Reason.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +29,7 @@ namespace {
 constexpr int kVideoMode = 1; // the encoder writes video
 // How often a paused job looks at its session again.
 constexpr int kPausePollMs = 100;
-const QString kCanceled = QStringLiteral("No video made: the render was canceled.");
+const QString kCanceled = Reason(Reason::Canceled).text();
 
 // The thread object must not go while its run is still going. Its sound is needed only
 // when the run got that far, so whatever it still does is stopped.
@@ -58,12 +59,8 @@ bool copyInto(const QString& source, const QString& target)
 // Why a music file gave no WAV copy.
 QString musicProblem(const QString& path)
 {
-    const QFileInfo file(path);
-    if (!file.exists())
-        return QStringLiteral("The file does not exist.");
-    if (!file.isFile())
-        return QStringLiteral("It is not a regular file.");
-    return QStringLiteral("It could not be decoded.");
+    const QString problem = Reason::fileProblem(path);
+    return problem.isEmpty() ? Reason(Reason::NotDecoded).text() : problem;
 }
 
 } // namespace
@@ -92,7 +89,7 @@ void GeneratorThread::run(ProjectFile* project, const QString& requestPath)
 {
     m_project = project;
     if (!isValid()) {
-        m_error = QStringLiteral("No video made: the work folder could not be created.");
+        m_error = Reason(Reason::WorkFolder).text();
         return;
     }
     // Whatever keeps the output from being written is found before any frame is drawn.
@@ -199,8 +196,7 @@ std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> GeneratorThre
         if (track.wavFileName.isEmpty())
             track.wavFileName = convertTrackToWav(track.fileName, neededMs - convertedMs);
         if (track.wavFileName.isEmpty()) {
-            m_notices << QStringLiteral("The music file %1 is left out: %2")
-                             .arg(track.fileName, musicProblem(track.fileName));
+            m_notices << Reason(Reason::MusicLeftOut, {track.fileName, musicProblem(track.fileName)}).text();
         }
         convertedMs += MediaFile::durationMs(track.wavFileName);
         tracks << track;
@@ -266,8 +262,7 @@ void GeneratorThread::writeOutput(const QString& video, const QString& sound)
     if (whole && target.replaceWith(partial))
         return;
     QFile::remove(partial);
-    m_error = stopRequested() ? kCanceled
-                              : QStringLiteral("No video made: %1 could not be written whole.").arg(output);
+    m_error = stopRequested() ? kCanceled : Reason(Reason::NotWrittenWhole, {output}).text();
 }
 
 void GeneratorThread::noticeRefusedPhotos()
@@ -275,8 +270,7 @@ void GeneratorThread::noticeRefusedPhotos()
     for (int i = 0; i < m_project->itemCount(); ++i) {
         const auto* photo = dynamic_cast<const ProjectItemSimple*>(m_project->item(i));
         if (photo && !photo->pictureProblem().isEmpty()) {
-            m_notices << QStringLiteral("The photo %1 is shown as a black slide: %2")
-                             .arg(photo->fileName(), photo->pictureProblem());
+            m_notices << Reason(Reason::PhotoShownBlack, {photo->fileName(), photo->pictureProblem()}).text();
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "helper/MediaFile.h"
 #include "platform/FileIdentity.h"
 #include "platform/PartialFile.h"
+#include "platform/Reason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,23 +33,25 @@ OutputTarget::OutputTarget(const QString& path)
 QString OutputTarget::problem(const QString& format) const
 {
     if (m_path.isEmpty())
-        return QStringLiteral("No video made: the project names no output file.");
+        return Reason(Reason::NoOutputName).text();
+    const QString why = whyNotWritable(format);
+    return why.isEmpty() ? QString() : Reason(Reason::OutputRefused, {m_path, why}).text();
+}
+
+QString OutputTarget::whyNotWritable(const QString& format) const
+{
     if (isOccupied())
-        return QStringLiteral("No video made: %1 is not a regular file.").arg(m_path);
+        return Reason(Reason::NotRegularFile).text();
     const QString suffix = QFileInfo(m_path).suffix();
     if (!MediaFile::isWritableFormat(m_path))
-        return QStringLiteral("No video made: \"%1\" is not a known video format.").arg(suffix);
-    if (!MediaFile::isWritableFormat(QStringLiteral("x.") + format)) {
-        return QStringLiteral("No video made: the format \"%1\" is not a known video format.")
-            .arg(format);
-    }
-    if (!MediaFile::takesVideoOf(m_path, format)) {
-        return QStringLiteral("No video made: the format \"%1\" and the extension \"%2\" of %3 disagree.")
-            .arg(format, suffix, m_path);
-    }
+        return Reason(Reason::UnknownFormat, {suffix}).text();
+    if (!MediaFile::isWritableFormat(QStringLiteral("x.") + format))
+        return Reason(Reason::UnknownFormat, {format}).text();
+    if (!MediaFile::takesVideoOf(m_path, format))
+        return Reason(Reason::FormatDisagrees, {format, suffix}).text();
     const QFileInfo folder(QFileInfo(m_path).absolutePath());
     if (!folder.isDir() || !folder.isWritable())
-        return QStringLiteral("No video made: the folder %1 cannot be written.").arg(folder.filePath());
+        return Reason(Reason::FolderNotWritable, {folder.filePath()}).text();
     return lengthProblem();
 }
 
@@ -78,18 +81,11 @@ QString OutputTarget::lengthProblem() const
     const long nameMax = folderLimit(folder, _PC_NAME_MAX, kNameMax);
     const long pathMax = folderLimit(folder, _PC_PATH_MAX, kPathMax);
     for (const QString& path : {target.absoluteFilePath(), PartialFile::pathBeside(m_path)}) {
-        if (QFile::encodeName(QFileInfo(path).fileName()).size() > nameMax) {
-            return QStringLiteral("No video made: the name of %1 is longer than the %2 bytes a file "
-                                  "name may have there.")
-                .arg(m_path)
-                .arg(nameMax);
-        }
+        if (QFile::encodeName(QFileInfo(path).fileName()).size() > nameMax)
+            return Reason(Reason::NameTooLong, {QString::number(nameMax)}).text();
         // The limit counts the terminating zero.
-        if (QFile::encodeName(path).size() >= pathMax) {
-            return QStringLiteral("No video made: the path %1 is longer than the %2 bytes a path may have.")
-                .arg(m_path)
-                .arg(pathMax - 1);
-        }
+        if (QFile::encodeName(path).size() >= pathMax)
+            return Reason(Reason::PathTooLong, {QString::number(pathMax - 1)}).text();
     }
     return QString();
 }

@@ -23,6 +23,8 @@ public:
 private:
     // Something else than a regular file stands at the output's path.
     bool isOccupied() const;
+    // Why the output cannot be written, the path named by the caller; empty when it can.
+    QString whyNotWritable(const QString& format) const;
     // The output's or the partial file's name or path is longer than the folder allows.
     QString lengthProblem() const;
 

@@ -206,14 +206,14 @@ bool VideoEncoder::open()
     AVFormatContext* format = nullptr;
     const int allocated = avformat_alloc_output_context2(&format, nullptr, nullptr, fileName.constData());
     if (allocated < 0)
-        return fail(QStringLiteral("No video format for \"%1\"").arg(m_settings.fileName), allocated);
+        return writeFailed(allocated);
     m_formatContext.reset(format);
     if (isVideoMode() && (!addStream() || !openCodec()))
         return false;
     if (!(format->oformat->flags & AVFMT_NOFILE)) {
         const int opened = avio_open(&format->pb, fileName.constData(), AVIO_FLAG_WRITE);
         if (opened < 0)
-            return fail(QStringLiteral("Cannot create \"%1\"").arg(m_settings.fileName), opened);
+            return writeFailed(opened);
     }
     const int written = avformat_write_header(format, nullptr);
     if (written < 0)
@@ -230,17 +230,24 @@ QString VideoEncoder::errorString() const
     return m_error;
 }
 
-bool VideoEncoder::fail(const QString& what, int code)
+bool VideoEncoder::fail(int code, const QString& what)
 {
-    QMutexLocker locker(&m_errorLock);
-    if (m_error.isEmpty())
-        m_error = what + QStringLiteral(": ") + QString::fromStdString(avErrorText(code));
-    return false;
+    const QString text = QString::fromStdString(avErrorText(code));
+    return failWith(Reason(Reason::VideoNotEncoded, {what.isEmpty() ? text : what + QStringLiteral(": ") + text}));
 }
 
 bool VideoEncoder::writeFailed(int code)
 {
-    return fail(QStringLiteral("Cannot write to \"%1\"").arg(m_settings.fileName), code);
+    return failWith(
+        Reason(Reason::VideoNotWritten, {m_settings.fileName, QString::fromStdString(avErrorText(code))}));
+}
+
+bool VideoEncoder::failWith(const Reason& reason)
+{
+    QMutexLocker locker(&m_errorLock);
+    if (m_error.isEmpty())
+        m_error = reason.text();
+    return false;
 }
 
 bool VideoEncoder::addStream()
@@ -248,11 +255,11 @@ bool VideoEncoder::addStream()
     AVCodecID id = m_formatContext->oformat->video_codec;
     m_codec = findEncoder(id);
     if (!m_codec)
-        return fail(QStringLiteral("No video encoder"), AVERROR_ENCODER_NOT_FOUND);
+        return fail(AVERROR_ENCODER_NOT_FOUND);
     m_stream = avformat_new_stream(m_formatContext.get(), nullptr);
     m_codecContext.reset(avcodec_alloc_context3(m_codec));
     if (!m_stream || !m_codecContext)
-        return fail(QStringLiteral("No video stream"), AVERROR(ENOMEM));
+        return fail(AVERROR(ENOMEM));
 
     AVCodecContext* c = m_codecContext.get();
     c->codec_id = id;
@@ -340,7 +347,7 @@ bool VideoEncoder::openCodec()
     if (opened >= 0)
         opened = avcodec_parameters_from_context(m_stream->codecpar, m_codecContext.get());
     if (opened < 0)
-        return fail(QStringLiteral("Cannot open the video encoder %1").arg(QLatin1String(m_codec->name)), opened);
+        return fail(opened, QLatin1String(m_codec->name));
 
     m_source.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
@@ -349,7 +356,7 @@ bool VideoEncoder::openCodec()
     if (bytes > 0)
         m_picturePool.reset(av_buffer_pool_init(size_t(bytes) + AV_INPUT_BUFFER_PADDING_SIZE, nullptr));
     if (!m_source || !m_packet || !m_picturePool)
-        return fail(QStringLiteral("No video frame"), AVERROR(ENOMEM));
+        return fail(AVERROR(ENOMEM));
     return true;
 }
 
@@ -368,7 +375,7 @@ VideoEncoder::Picture VideoEncoder::allocatePicture()
     picture->height = m_codecContext->height;
     picture->buf[0] = av_buffer_pool_get(m_picturePool.get());
     if (!picture->buf[0]) {
-        fail(QStringLiteral("No video frame"), AVERROR(ENOMEM));
+        fail(AVERROR(ENOMEM));
         return nullptr;
     }
     av_image_fill_arrays(picture->data, picture->linesize, picture->buf[0]->data, kPictureFormat,
@@ -409,7 +416,7 @@ bool VideoEncoder::send(const Picture& picture)
     picture->pts = m_frameCounter++;
     const int sent = avcodec_send_frame(m_codecContext.get(), picture.get());
     if (sent < 0)
-        return fail(QStringLiteral("Cannot encode a frame"), sent);
+        return fail(sent);
     return writePendingPackets();
 }
 
@@ -419,8 +426,7 @@ bool VideoEncoder::prepareScaler(const QSize& size, int format)
         return true;
     m_scaler = createScaler(size, AVPixelFormat(format), QSize(m_codecContext->width, m_codecContext->height));
     if (!m_scaler)
-        return fail(QStringLiteral("No scaler for frames of %1x%2").arg(size.width()).arg(size.height()),
-                    AVERROR(EINVAL));
+        return fail(AVERROR(EINVAL), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
     setOutputColours(m_scaler.get(), m_codecContext.get());
     m_sourceSize = size;
     m_sourceFormat = format;
@@ -455,7 +461,7 @@ bool VideoEncoder::scale(const QImage& image, AVFrame* picture)
     source->buf[0] = av_buffer_create(source->data[0], bytes, &keepPixels, nullptr, AV_BUFFER_FLAG_READONLY);
     const int scaled = source->buf[0] ? sws_scale_frame(m_scaler.get(), picture, source) : AVERROR(ENOMEM);
     av_frame_unref(source);
-    return scaled >= 0 || fail(QStringLiteral("Cannot scale a frame"), scaled);
+    return scaled >= 0 || fail(scaled);
 }
 
 bool VideoEncoder::writePendingPackets()
@@ -465,7 +471,7 @@ bool VideoEncoder::writePendingPackets()
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return true;
         if (received < 0)
-            return fail(QStringLiteral("Cannot encode a frame"), received);
+            return fail(received);
         m_packet->stream_index = m_stream->index;
         av_packet_rescale_ts(m_packet.get(), m_codecContext->time_base, m_stream->time_base);
         const int written = av_interleaved_write_frame(m_formatContext.get(), m_packet.get());

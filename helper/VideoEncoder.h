@@ -1,6 +1,7 @@
 #pragma once
 
 #include "av/AvHolders.h"
+#include "platform/Reason.h"
 
 #include <QMutex>
 #include <QSize>
@@ -85,9 +86,12 @@ private:
     bool scale(const QImage& image, AVFrame* picture);
     bool writePendingPackets();
     bool release();
-    // Keeps the first failure's reason: what failed, then FFmpeg's text for code. False.
-    bool fail(const QString& what, int code);
+    // Keep the first failure's reason, with FFmpeg's text for code (after what, when given:
+    // the codec's name or the frame size). False.
+    bool fail(int code, const QString& what = QString());
+    // The video stream's file could not be made or written.
     bool writeFailed(int code);
+    bool failWith(const Reason& reason);
 
     Settings m_settings;
     qint64 m_frameCounter = 0;

@@ -2,8 +2,10 @@
 #include "helper/ConvertionProgress.h"
 #include "helper/GeneratorThread.h"
 #include "helper/ShowLimits.h"
+#include "helper/StandardErrorFilter.h"
 #include "helper/StopSignals.h"
 #include "model/ProjectFile.h"
+#include "platform/Reason.h"
 #include "crashreport/reporter/CrashReportGate.h"
 
 #include <QCommandLineParser>
@@ -61,23 +63,6 @@ int exitCodeOf(ProjectFile::LoadError error)
     return Rendered;
 }
 
-QString requestFailure(ProjectFile::LoadError error, const QString& requestPath)
-{
-    switch (error) {
-    case ProjectFile::LoadError::Unreadable:
-        return QStringLiteral("No video made: the request %1 cannot be read.").arg(requestPath);
-    case ProjectFile::LoadError::NotFile:
-        return QStringLiteral("No video made: the request %1 is not a regular file.").arg(requestPath);
-    case ProjectFile::LoadError::NotJson:
-        return QStringLiteral("No video made: the request %1 is not JSON.").arg(requestPath);
-    case ProjectFile::LoadError::NotProject:
-        return QStringLiteral("No video made: the request %1 holds no project.").arg(requestPath);
-    case ProjectFile::LoadError::None:
-        break;
-    }
-    return QString();
-}
-
 // Qt's own warnings (a damaged photo's decoder, a painter on a picture memory did not
 // suffice for) are left out: the photo's notice tells of it in one line.
 void onlyFatalMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -96,10 +81,11 @@ void printLine(QString text)
 int render(const QString& requestPath, IProgress& progress)
 {
     ProjectFile::LoadError error = ProjectFile::LoadError::None;
+    QString why;
     QJsonObject document;
-    const std::unique_ptr<ProjectFile> project(ProjectFile::load(requestPath, &error, &document));
+    const std::unique_ptr<ProjectFile> project(ProjectFile::load(requestPath, &error, &why, &document));
     if (!project) {
-        printLine(requestFailure(error, requestPath));
+        printLine(Reason(Reason::RequestRefused, {requestPath, why}).text());
         return exitCodeOf(error);
     }
     // The project reads a repeat count that is no whole number as 0, which shows the show once.
@@ -150,6 +136,9 @@ int main(int argc, char** argv)
     }
     app.setCacheRoot(parser.value(kCache));
 
+#ifndef __SANITIZE_ADDRESS__ // whose report of a fault must reach standard error before the end
+    const StandardErrorFilter filter;
+#endif
     ConvertionProgress progress(parser.value(kSessionId));
     return render(parser.value(kRequest), progress);
 }

@@ -7,6 +7,7 @@
 #include "model/ProjectItemSimple.h"
 #include "model/SlideBackground.h"
 #include "platform/FileTime.h"
+#include "platform/Reason.h"
 #include "platform/WholeFile.h"
 
 #include <QCollator>
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
@@ -32,6 +34,26 @@ void readIntIfPresent(const QJsonObject& object, const char* key, int& field)
     const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isUndefined())
         field = value.toInt();
+}
+
+// A number with a fraction: read as an int it would become 0.
+bool hasFraction(const QJsonValue& value)
+{
+    return value.isDouble() && std::trunc(value.toDouble()) != value.toDouble();
+}
+
+// The value as the document writes it.
+QString jsonText(const QJsonValue& value)
+{
+    const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(list.mid(1, list.size() - 2));
+}
+
+// Why a file does not open for reading: gone, no regular file, not allowed, or the system's words.
+QString openProblem(const QFile& file)
+{
+    const QString problem = Reason::fileProblem(file.fileName());
+    return problem.isEmpty() ? Reason(Reason::CannotOpen, {file.errorString()}).text() : problem;
 }
 
 // A 64-bit decimal integer held in a JSON string, else 0.
@@ -143,15 +165,30 @@ ProjectFile* ProjectFile::create(int starterTime_ms, QObject* parent)
     return new ProjectFile(starterTime_ms, parent);
 }
 
-ProjectFile* ProjectFile::fromJson(const QJsonObject& document)
+ProjectFile* ProjectFile::fromJson(const QJsonObject& document, QString* why)
 {
+    QString ignored;
+    QString& problem = why ? *why : ignored;
+    const QJsonValue resolution = document.value(QLatin1String("resolution"));
+    if (resolution.isUndefined()) {
+        problem = Reason(Reason::NoProject).text();
+        return nullptr;
+    }
+    const QJsonValue fps = document.value(QLatin1String("fps"));
+    if (hasFraction(fps)) {
+        problem = Reason(Reason::NotWhole, {jsonText(fps), QStringLiteral("fps")}).text();
+        return nullptr;
+    }
     auto project = std::make_unique<ProjectFile>();
     project->name = document.value(QLatin1String("name")).toString();
     project->file_name = document.value(QLatin1String("file_name")).toString();
     project->format = document.value(QLatin1String("format")).toString();
-    project->resolution = Resolution(document.value(QLatin1String("resolution")).toString());
-    if (!project->resolution.isValid())
+    project->resolution = Resolution(resolution.toString());
+    if (!project->resolution.isValid()) {
+        problem = Reason(Reason::BadResolution, {resolution.isString() ? resolution.toString() : jsonText(resolution)})
+                      .text();
         return nullptr;
+    }
     project->blur_background = document.value(QLatin1String("blur_background")).toBool();
     project->scale_to_fit = document.value(QLatin1String("scale_to_fit")).toBool();
     readIntIfPresent(document, "project_loop", project->project_loop);
@@ -169,8 +206,10 @@ ProjectFile* ProjectFile::fromJson(const QJsonObject& document)
 
     for (const QJsonValue& value : document.value(QLatin1String("images")).toArray()) {
         ProjectItem* item = ProjectItem::fromJson(value.toObject());
-        if (!item)
+        if (!item) {
+            problem = Reason(Reason::UnknownSlide, {QString::number(project->m_items.size() + 1)}).text();
             return nullptr;
+        }
         project->m_items.append(item);
     }
 
@@ -180,30 +219,35 @@ ProjectFile* ProjectFile::fromJson(const QJsonObject& document)
     return project.release();
 }
 
-ProjectFile* ProjectFile::load(const QString& path, LoadError* error, QJsonObject* document)
+ProjectFile* ProjectFile::load(const QString& path, LoadError* error, QString* why, QJsonObject* document)
 {
     LoadError ignored;
     LoadError& result = error ? *error : ignored;
+    QString unused;
+    QString& problem = why ? *why : unused;
     // A pipe would block the read for ever, a device give endless bytes.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         result = LoadError::NotFile;
+        problem = Reason(Reason::NotRegularFile).text();
         return nullptr;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         result = LoadError::Unreadable;
+        problem = openProblem(file);
         return nullptr;
     }
     const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll());
     file.close();
     if (parsed.isEmpty()) {
         result = LoadError::NotJson;
+        problem = Reason(Reason::NotJson).text();
         return nullptr;
     }
     if (document)
         *document = parsed.object();
-    ProjectFile* project = fromJson(parsed.object());
+    ProjectFile* project = fromJson(parsed.object(), &problem);
     result = project ? LoadError::None : LoadError::NotProject;
     return project;
 }

@@ -47,13 +47,16 @@ public:
     ~ProjectFile() override;
 
     static ProjectFile* create(int starterTime_ms = 0, QObject* parent = nullptr);
-    // Null when the document has no valid "resolution" or a slide of unknown type.
-    static ProjectFile* fromJson(const QJsonObject& document);
+    // Null when the document has no valid "resolution", a frame rate with a fraction or a
+    // slide of unknown type; why, when given, then says which (a line of the reason
+    // catalogue, platform/Reason.h).
+    static ProjectFile* fromJson(const QJsonObject& document, QString* why = nullptr);
     enum class LoadError { None, Unreadable, NotFile, NotJson, NotProject };
-    // Null when the file cannot be read or holds no project; error, when given, says which.
+    // Null when the file cannot be read or holds no project; error, when given, says which,
+    // and why, when given, what is wrong with the file (a line of the reason catalogue).
     // A pipe or device is refused before it is opened. document, when given, gets the
     // document read, also when it holds no project.
-    static ProjectFile* load(const QString& path, LoadError* error = nullptr,
+    static ProjectFile* load(const QString& path, LoadError* error = nullptr, QString* why = nullptr,
                              QJsonObject* document = nullptr);
 
     QJsonObject toJson() const;

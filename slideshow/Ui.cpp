@@ -4,6 +4,7 @@
 #include "app/audio/AudioFilesController.h"
 #include "model/picture/ImageLoader.h"
 #include "pages/InterfaceText.h"
+#include "pages/ReasonText.h"
 #include "pages/StyleIds.h"
 #include "pages/TyStyle.h"
 #include "slideshow/AboutDialog2.h"
@@ -30,6 +31,8 @@ struct Ui::Private
 namespace {
 
 const QString kNoTitle = QStringLiteral(" ");
+// The first line of a failed composition.
+const QString kFailureCode = QStringLiteral("ERR_GENERATOR");
 constexpr int kErrorIcon = 6;
 constexpr int kInfoIcon = 7;
 constexpr int kQuestionIcon = 8;
@@ -39,6 +42,14 @@ QString titleSpan(const QString& text)
 {
     return QStringLiteral("<span style='font-size:%1px; font-weight:%2; color:%3;'>%4</span>")
         .arg(QString::number(16), QString::number(600), currentPalette()->textColor().name(QColor::HexArgb), text);
+}
+
+QStringList reasonTexts(const QStringList& lines)
+{
+    QStringList texts;
+    for (const QString& line : lines)
+        texts << reasonText(line);
+    return texts;
 }
 
 bool isPresent(const QString& title)
@@ -138,14 +149,18 @@ bool Ui::confirmReplaceFile(const QString& path)
 
 void Ui::showSlideshowCreationError(const QString& text)
 {
-    tell(TextId::CreationErrorTitle, text.toHtmlEscaped(), TextId::Ok);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // The failure code says nothing a line after it does not say better.
+    if (lines.size() > 1 && lines.first() == kFailureCode)
+        lines.removeFirst();
+    tell(TextId::CreationErrorTitle, reasonTexts(lines).join(QLatin1Char('\n')).toHtmlEscaped(), TextId::Ok);
 }
 
 void Ui::showAudioNotAddedMessage(const QStringList& notAdded)
 {
     QString body = interfaceText(TextId::AudioNotAddedBody);
     if (!notAdded.isEmpty())
-        body += QLatin1Char('\n') + missingFilesText(notAdded);
+        body += QLatin1Char('\n') + missingFilesText(reasonTexts(notAdded));
     tell(TextId::AudioNotAddedTitle, body, TextId::AudioNotAddedClose);
 }
 
@@ -161,15 +176,21 @@ void Ui::showMissingFilesMessage(const QStringList& files)
 
 void Ui::showAutosaveKeptAside(const QString& keptAs)
 {
-    tell(QStringLiteral("Сохранённый проект не открывается"),
-         QStringLiteral("Его файл не читается. Он не удалён, а отложен:\n") + missingFilesText({keptAs}),
-         TextId::Ok);
+    tell(TextId::AutosaveKeptAsideTitle,
+         interfaceText(TextId::AutosaveKeptAsideBody) + QLatin1Char('\n') + missingFilesText({keptAs}), TextId::Ok);
 }
 
 void Ui::showCannotSave(const QString& where)
 {
-    tell(QStringLiteral("Настройки и проект не сохранятся"),
-         QStringLiteral("Нет доступа на запись:\n") + missingFilesText({where}), TextId::Ok);
+    tell(TextId::CannotSaveTitle, interfaceText(TextId::CannotSaveBody) + QLatin1Char('\n') + missingFilesText({where}),
+         TextId::Ok);
+}
+
+void Ui::showOpenError(const QString& path)
+{
+    if (!QFileInfo(path).isDir())
+        return CSystemTools::showOpenError(path);
+    messageBox(interfaceText(TextId::OpenFolderFailed).arg(path), QString(), kErrorIcon);
 }
 
 int Ui::showSlideshowReady(bool withoutOpenButton)

@@ -60,6 +60,8 @@ public:
 
     // The program's main window, without parent.
     CWindow* createMainWindow() override;
+    // A folder is called a folder.
+    void showOpenError(const QString& path) override;
 
 private:
     struct Private;

@@ -4,6 +4,7 @@
 #include "app/audio/Mp3.h"
 #include "app/audio/WavConversion.h"
 #include "model/TimeText.h"
+#include "platform/Reason.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -15,8 +16,6 @@
 
 namespace {
 
-const QString kUnreadable = QStringLiteral("файл не читается");
-const QString kNoAudio = QStringLiteral("нет аудиофайлов");
 
 ImportedAudio importOneFile(const QString& source, const QString& tempFolder)
 {
@@ -34,10 +33,10 @@ ImportedAudio importOneFile(const QString& source, const QString& tempFolder)
     return track;
 }
 
-// "<file>: <why>", as the not-all-added message lists it.
+// The line the not-all-added message lists for the file.
 QString notAddedLine(const QString& file, const QString& why)
 {
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), why);
+    return Reason(Reason::AudioNotAdded, {QDir::toNativeSeparators(file), why}).text();
 }
 
 QString convertOneFile(const QString& source, const QString& tempFolder)
@@ -235,7 +234,7 @@ int AudioFilesController::importFiles(const QStringList& files, int row, QString
         if (imported.track.duration_ms >= 0)
             gathered << imported.track;
         else if (notAdded)
-            *notAdded << notAddedLine(files.at(i), imported.failure.isEmpty() ? kUnreadable : imported.failure);
+            *notAdded << notAddedLine(files.at(i), imported.failure.isEmpty() ? Reason(Reason::NotDecoded).text() : imported.failure);
     }
     if (!self)
         return 0;
@@ -253,7 +252,7 @@ int AudioFilesController::addFiles(const QStringList& files, int row, const QStr
     QPointer<AudioFilesController> self(this);
     QStringList notAdded;
     for (const QString& item : itemsWithoutAudio)
-        notAdded << notAddedLine(item, kNoAudio);
+        notAdded << notAddedLine(item, Reason(Reason::NoAudioFiles).text());
     const int added = importFiles(files, row, &notAdded);
     if (self && !m_canceled && (added < files.size() || !itemsWithoutAudio.isEmpty()) && m_notAllAdded)
         m_notAllAdded(notAdded);

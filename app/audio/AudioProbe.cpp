@@ -2,8 +2,8 @@
 
 #include "av/AvError.h"
 #include "av/AvHolders.h"
+#include "platform/Reason.h"
 
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -45,16 +45,16 @@ AudioProbe::AudioProbe(const QString& path) : d(new Private)
 {
     d->path = path;
     // A pipe or device could block the open for ever.
-    if (!QFileInfo(path).isFile()) {
-        d->error = QFileInfo::exists(path) ? QStringLiteral("это не обычный файл") : QStringLiteral("файла нет");
-        qCDebug(lcProbe) << "not a regular file:" << path;
+    d->error = Reason::fileProblem(path);
+    if (!d->error.isEmpty()) {
+        qCDebug(lcProbe) << path << d->error;
         return;
     }
     // The open frees a context it fails on, so only an opened one is owned.
     AVFormatContext* opened = nullptr;
     const int result = avformat_open_input(&opened, path.toUtf8().constData(), nullptr, nullptr);
     if (result != 0) {
-        d->error = QStringLiteral("не открывается как звук: ") + QString::fromStdString(avErrorText(result));
+        d->error = Reason(Reason::NotSound, {QString::fromStdString(avErrorText(result))}).text();
         qCDebug(lcProbe) << path << d->error;
         return;
     }
@@ -62,7 +62,7 @@ AudioProbe::AudioProbe(const QString& path) : d(new Private)
     const int info = avformat_find_stream_info(opened, nullptr);
     d->valid = info >= 0;
     if (!d->valid) {
-        d->error = QStringLiteral("не читается как звук: ") + QString::fromStdString(avErrorText(info));
+        d->error = Reason(Reason::NotSound, {QString::fromStdString(avErrorText(info))}).text();
         qCDebug(lcProbe) << path << d->error;
         return;
     }

@@ -1,6 +1,7 @@
 #include "app/audio/WavConversion.h"
 
 #include "app/audio/AudioProbe.h"
+#include "platform/Reason.h"
 #include "platform/ToolPaths.h"
 #include "platform/ToolRun.h"
 
@@ -121,7 +122,7 @@ bool runTool(const QString& name, const QStringList& arguments, const QString& p
     const QString program = ToolPaths::find(name, folder);
     if (program.isEmpty()) {
         if (failure)
-            *failure = QStringLiteral("не найдена программа %1").arg(name);
+            *failure = Reason(Reason::ToolMissing, {name}).text();
         return false;
     }
     const ToolRun::StopCheck runEnded = [generation] { return wavRun().generation != generation; };
@@ -130,8 +131,7 @@ bool runTool(const QString& name, const QStringList& arguments, const QString& p
         return true;
     if (failure) {
         const QString said = lastLine(errors);
-        *failure = QStringLiteral("%1 не смог его перекодировать").arg(name)
-            + (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+        *failure = said.isEmpty() ? Reason(Reason::NotDecoded).text() : Reason(Reason::ToolFailed, {name, said}).text();
     }
     return false;
 }
@@ -168,7 +168,7 @@ QString transcodeToWav(const QString& source, const QString& tempFolder, const Q
     }
     const QString wav = reserveWavName(tempFolder, generation);
     if (wav.isEmpty()) {
-        setFailure(failure, QStringLiteral("нельзя записать WAV-файл в папку %1").arg(wavFolderOf(tempFolder)));
+        setFailure(failure, Reason(Reason::WavFolder, {wavFolderOf(tempFolder)}).text());
         return QString();
     }
     const bool converted = runConverter(mediaFoundation, source, wav, programFolder, generation, failure);

@@ -1,7 +1,10 @@
 #include "model/picture/ImageLoader.h"
 
 #include "model/picture/ExifReader.h"
+#include "model/picture/PictureFileEnd.h"
+#include "platform/Reason.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -69,46 +72,83 @@ qint64 pixelCount(const QSize& size)
     return size.isValid() ? qint64(size.width()) * size.height() : 0;
 }
 
+// Why the file cannot be opened for reading; empty when it can. Only regular files: a pipe
+// or device named like a photo would block the read.
+QString openProblem(const QString& path)
+{
+    const QString problem = Reason::fileProblem(path);
+    if (!problem.isEmpty())
+        return problem;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString() : Reason(Reason::CannotOpen, {file.errorString()}).text();
+}
+
+// Why the reader could not decode the picture it was to make at size (invalid: unknown).
+QString readProblem(const QImageReader& reader, const QSize& size)
+{
+    // The readers say no more when the picture's memory cannot be had (the JPEG reader even
+    // calls its data invalid).
+    if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull())
+        return Reason(Reason::OutOfMemory, {QString::number(size.width()), QString::number(size.height())}).text();
+    switch (reader.error()) {
+    case QImageReader::UnsupportedFormatError:
+        return Reason(Reason::UnsupportedFormat).text();
+    case QImageReader::InvalidDataError:
+        return Reason(Reason::DamagedData).text();
+    case QImageReader::DeviceError:
+    case QImageReader::FileNotFoundError:
+        return Reason(Reason::CannotOpen, {reader.errorString()}).text();
+    case QImageReader::UnknownError:
+        break;
+    }
+    return Reason(Reason::NotDecoded).text();
+}
+
 QImage load(const QString& path, const ImageLoader::DecodeSize& decodeSize, ImageLoader::ImageInfo& info)
 {
     info.failed = true;
-    // Only regular files: a pipe or device named like a photo would block the read.
-    const QFileInfo file(path);
-    if (!file.isFile()) {
-        info.problem = file.exists() ? QStringLiteral("It is not a regular file.")
-                                     : QStringLiteral("The file does not exist.");
+    info.problem = openProblem(path);
+    if (!info.problem.isEmpty())
         return QImage();
-    }
     QImageReader reader(path);
     reader.setAutoTransform(false); // turned by its EXIF orientation below, once
     info.size = reader.size();
     info.format = QString::fromLatin1(reader.format());
     if (pixelCount(info.size) > ImageLoader::kLargestPixelCount) {
-        info.problem = QStringLiteral("The picture has %1 x %2 pixels, more than %3 million.")
-                           .arg(info.size.width())
-                           .arg(info.size.height())
-                           .arg(ImageLoader::kLargestPixelCount / 1000000);
+        info.problem = Reason(Reason::TooManyPixels, {QString::number(info.size.width()),
+                                                      QString::number(info.size.height()),
+                                                      QString::number(ImageLoader::kLargestPixelCount / 1000000)})
+                           .text();
+        return QImage();
+    }
+    // Before the decoder, which would draw the missing part grey or print its own error.
+    if (PictureFileEnd::isCutShort(path)) {
+        info.problem = Reason(Reason::CutShort).text();
         return QImage();
     }
     const quint16 orientation = ExifReader(path).value(ExifReader::OrientationTag).toShort();
+    QSize decoded = info.size;
     if (info.size.isValid()) {
         const ImageLoader::DecodePlan plan = decodeSize(turnedSize(info.size, orientation));
         if (!plan.refusal.isEmpty()) {
             info.problem = plan.refusal;
             return QImage();
         }
-        if (plan.size.isValid())
-            reader.setScaledSize(turnedSize(plan.size, orientation));
+        if (plan.size.isValid()) {
+            decoded = turnedSize(plan.size, orientation);
+            reader.setScaledSize(decoded);
+        }
     }
     // Each step gives a null picture when memory runs out.
-    const QImage decoded = reader.read();
-    if (decoded.isNull()) {
-        info.problem = reader.errorString();
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        info.problem = readProblem(reader, decoded);
         return QImage();
     }
-    const QImage upright = turnUpright(overBlack(decoded), orientation);
+    const QImage upright = turnUpright(overBlack(picture), orientation);
     if (upright.isNull()) {
-        info.problem = QStringLiteral("Out of memory.");
+        info.problem = Reason(Reason::OutOfMemory, {QString::number(picture.width()), QString::number(picture.height())})
+                           .text();
         return QImage();
     }
     info.failed = false;
@@ -120,13 +160,11 @@ QImage load(const QString& path, const ImageLoader::DecodeSize& decodeSize, Imag
 ImageLoader::DecodePlan ImageLoader::DecodePlan::tooLarge(const QSizeF& scaled, const QSize& covered)
 {
     DecodePlan plan;
-    plan.refusal = QStringLiteral("Scaled to %1 x %2 pixels to cover %3 x %4 it would take more than "
-                                  "%5 times their memory.")
-                       .arg(std::llround(scaled.width()))
-                       .arg(std::llround(scaled.height()))
-                       .arg(covered.width())
-                       .arg(covered.height())
-                       .arg(kLargestCoverScale);
+    plan.refusal = Reason(Reason::CoverTooLarge,
+                          {QString::number(std::llround(scaled.width())), QString::number(std::llround(scaled.height())),
+                           QString::number(covered.width()), QString::number(covered.height()),
+                           QString::number(kLargestCoverScale)})
+                       .text();
     return plan;
 }
 

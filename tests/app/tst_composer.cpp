@@ -349,11 +349,10 @@ void TestComposer::failureReasons_data()
         manyChunk += many.last() + "\n";
     }
     QTest::newRow("the last ten lines") << QJsonObject{{"chunks", QJsonArray{manyChunk}}} << QStringList(many.mid(4));
-    QTest::newRow("exit code") << QJsonObject{{"exitCode", 253}} << QStringList{"ty_helper завершился с кодом 253."};
+    QTest::newRow("exit code") << QJsonObject{{"exitCode", 253}} << QStringList{"ty_helper ended with the code 253."};
     QTest::newRow("died")
         << QJsonObject{{"stderr", true}, {"chunks", QJsonArray{"The music m.mp3 is left out.\n"}}, {"signal", SIGKILL}}
-        << QStringList{"The music m.mp3 is left out.",
-                       QString("ty_helper прервал работу: сигнал %1 (%2).").arg(SIGKILL).arg(strsignal(SIGKILL))};
+        << QStringList{"The music m.mp3 is left out.", QString("ty_helper was ended by the signal %1 (SIGKILL).").arg(SIGKILL)};
     QTest::newRow("nothing said") << QJsonObject{} << QStringList{};
 }
 
@@ -396,7 +395,7 @@ void TestComposer::helperThatCannotStart()
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kWaitMs);
     QCoreApplication::processEvents();
     QCOMPARE(failed.count(), 1);
-    QVERIFY2(failed.first().first().toString().startsWith("ERR_GENERATOR\nty_helper не запускается: "),
+    QVERIFY2(failed.first().first().toString().startsWith("ERR_GENERATOR\nty_helper does not start: "),
              qPrintable(failed.first().first().toString()));
     QCOMPARE(started.count(), 0);
     QVERIFY(!composer.isRunning());

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "platform/Reason.h"
 #include "support/MediaTools.h"
 #include "support/SpecialFiles.h"
 
@@ -188,27 +189,43 @@ void TestConvertProgram::failures_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("output");
-    QTest::newRow("missing input") << input("missing.mp3") << "out.wav";
-    QTest::newRow("folder as input") << input("folder.mp3") << "out.wav";
-    QTest::newRow("no audio stream") << input("silent.mp4") << "out.wav";
-    QTest::newRow("undecodable data") << input("junk.mp3") << "out.wav";
-    QTest::newRow("empty input") << input("empty.m4a") << "out.wav";
-    QTest::newRow("network address") << "http://127.0.0.1:9/tone.mp3" << "out.wav";
-    QTest::newRow("other protocol") << "concat:" + input("tone.mp3") + "|" + input("tone.mp3") << "out.wav";
-    QTest::newRow("output folder missing") << input("tone.mp3") << "missing/out.wav";
-    QTest::newRow("output is a folder") << input("tone.mp3") << "out";
+    QTest::addColumn<int>("frame"); // the reason's frame, naming the file it is about
+    QTest::addColumn<int>("why");   // and what is wrong with that file
+    const int in = Reason::WavRefused;
+    const int out = Reason::WavNotWritten;
+    QTest::newRow("missing input") << input("missing.mp3") << "out.wav" << in << int(Reason::FileMissing);
+    QTest::newRow("folder as input") << input("folder.mp3") << "out.wav" << in << int(Reason::NotRegularFile);
+    QTest::newRow("no audio stream") << input("silent.mp4") << "out.wav" << in << int(Reason::NotSound);
+    QTest::newRow("undecodable data") << input("junk.mp3") << "out.wav" << in << int(Reason::NotSound);
+    QTest::newRow("empty input") << input("empty.m4a") << "out.wav" << in << int(Reason::NotSound);
+    QTest::newRow("network address") << "http://127.0.0.1:9/tone.mp3" << "out.wav" << in << int(Reason::FileMissing);
+    QTest::newRow("other protocol") << "concat:" + input("tone.mp3") + "|" + input("tone.mp3") << "out.wav" << in
+                                    << int(Reason::FileMissing);
+    QTest::newRow("output folder missing") << input("tone.mp3") << "missing/out.wav" << out << int(Reason::CannotOpen);
+    QTest::newRow("output is a folder") << input("tone.mp3") << "out" << out << int(Reason::NotRegularFile);
 }
 
 void TestConvertProgram::failures()
 {
     QFETCH(QString, source);
     QFETCH(QString, output);
+    QFETCH(int, frame);
+    QFETCH(int, why);
 
     QDir work(m_work->path());
     const bool outputIsFolder = output == "out";
     if (outputIsFolder)
         QVERIFY(work.mkdir(output));
-    QCOMPARE(convertIn({source, output}), Failure);
+    QByteArray errors;
+    QCOMPARE(convertIn({source, output}, &errors), Failure);
+    // One line of the reason catalogue, naming the file.
+    QCOMPARE(errors.count('\n'), 1);
+    const std::optional<Reason> reason = Reason::recognise(QString::fromUtf8(errors.trimmed()));
+    QVERIFY2(reason, errors.constData());
+    QCOMPARE(int(reason->id()), frame);
+    QCOMPARE(reason->arguments().first(), frame == Reason::WavRefused ? source : output);
+    const std::optional<Reason> cause = Reason::recognise(reason->arguments().last());
+    QVERIFY2(cause && cause->id() == why, errors.constData());
     // Nothing left behind, not even a temporary file.
     QCOMPARE(entries(work.path()), outputIsFolder ? QStringList {"out"} : QStringList {});
     if (outputIsFolder)

@@ -6,6 +6,7 @@
 #include "Gallery.h"
 
 #include "app/ToolkitTranslations.h"
+#include "platform/Reason.h"
 #include "slideshow/Ui.h"
 #include "uilib/controls/CDialog.h"
 #include "uilib/shell/CSystemTools.h"
@@ -155,19 +156,28 @@ TY_GALLERY_ENTRY("messages-program")
     DialogShots shots(page);
     Ui* ui = programUi();
     shots.inEachPalette("creation-error", [ui] {
+        const QString photo =
+            Reason(Reason::PhotoShownBlack, {QStringLiteral("/home/anna/Фото/IMG_0412.jpg"), Reason(Reason::CutShort).text()})
+                .text();
+        const QString folder = Reason(Reason::FolderNotWritable, {QStringLiteral("/home/anna/Видео")}).text();
         ui->showSlideshowCreationError(
-            QStringLiteral("ERR_GENERATOR\nThe photo /home/anna/Фото/IMG_0412.jpg is shown black.\n"
-                           "No video made: /home/anna/Видео/Отпуск.mp4 could not be written whole: No space left "
-                           "on device"));
+            QStringLiteral("ERR_GENERATOR\n%1\n%2")
+                .arg(photo, Reason(Reason::OutputRefused, {QStringLiteral("/home/anna/Видео/Отпуск.mp4"), folder}).text()));
     });
     shots.inEachPalette("creation-error-helper-died", [ui] {
-        ui->showSlideshowCreationError(QStringLiteral("ERR_GENERATOR\nty_helper прервал работу: сигнал 9 (Killed)."));
+        ui->showSlideshowCreationError(
+            QStringLiteral("ERR_GENERATOR\n") + Reason(Reason::HelperSignal, {QStringLiteral("9"), QStringLiteral("SIGKILL")}).text());
     });
     shots.inEachPalette("audio-not-added", [ui] {
-        ui->showAudioNotAddedMessage({QStringLiteral("/home/anna/Музыка/лето.wma: ty_convert не смог его "
-                                                     "перекодировать: No audio stream in the file."),
-                                      QStringLiteral("/home/anna/Документы: нет аудиофайлов")});
+        const QString song = QStringLiteral("/home/anna/Музыка/лето.wma");
+        const QString noSound = Reason(Reason::NotSound, {QStringLiteral("Stream not found")}).text();
+        const QString converter =
+            Reason(Reason::ToolFailed, {QStringLiteral("ty_convert"), Reason(Reason::WavRefused, {song, noSound}).text()}).text();
+        ui->showAudioNotAddedMessage(
+            {Reason(Reason::AudioNotAdded, {song, converter}).text(),
+             Reason(Reason::AudioNotAdded, {QStringLiteral("/home/anna/Документы"), Reason(Reason::NoAudioFiles).text()}).text()});
     });
+    shots.inEachPalette("folder-not-opened", [ui] { ui->showOpenError(QStringLiteral("/")); });
     shots.inEachPalette("no-images-in-folder", [ui] { ui->showNoImagesInFolderMessage(); });
     shots.inEachPalette("autosave-kept-aside", [ui] {
         ui->showAutosaveKeptAside(

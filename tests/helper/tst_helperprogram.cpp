@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "helper/Application.h"
+#include "platform/Reason.h"
 #include "platform/RegistryKey.h"
 #include "platform/SessionKey.h"
 #include "support/HelperProcess.h"
@@ -231,17 +232,23 @@ void TestHelperProgram::requestRefused_data()
     QTest::addColumn<QString>("node");       // what stands at the request's place instead
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason"); // the end of the one line on standard error
-    QTest::newRow("missing file") << QByteArray() << QString() << 255 << "cannot be read.";
-    QTest::newRow("not JSON") << QByteArray("{ \"resolution\": ") << QString() << 254 << "is not JSON.";
-    QTest::newRow("empty object") << QByteArray("{}") << QString() << 253 << "holds no project.";
-    QTest::newRow("empty file") << QByteArray("") << QString() << 254 << "is not JSON.";
-    QTest::newRow("array, no resolution") << QByteArray("[1, 2]") << QString() << 253 << "holds no project.";
-    QTest::newRow("no resolution") << QByteArray("{\"fps\": 10}") << QString() << 253 << "holds no project.";
+    QTest::newRow("missing file") << QByteArray() << QString() << 255 << "The file does not exist.";
+    QTest::newRow("not JSON") << QByteArray("{ \"resolution\": ") << QString() << 254 << "It is not JSON.";
+    QTest::newRow("empty object") << QByteArray("{}") << QString() << 253 << "It holds no project.";
+    QTest::newRow("empty file") << QByteArray("") << QString() << 254 << "It is not JSON.";
+    QTest::newRow("array, no resolution") << QByteArray("[1, 2]") << QString() << 253 << "It holds no project.";
+    QTest::newRow("no resolution") << QByteArray("{\"fps\": 10}") << QString() << 253 << "It holds no project.";
     QTest::newRow("unknown slide")
-        << QByteArray("{\"resolution\": \"160x120\", \"images\": [{\"type\": \"video\"}]}") << QString() << 253
-        << "holds no project.";
+        << QByteArray("{\"resolution\": \"160x120\", \"images\": [{\"type\": \"colored\"}, {\"type\": \"video\"}]}")
+        << QString() << 253 << "Its slide 2 is of no known kind.";
+    QTest::newRow("resolution 0x0") << QByteArray("{\"resolution\": \"0x0\"}") << QString() << 253
+                                    << "Its resolution \"0x0\" is not a frame size.";
+    QTest::newRow("resolution a number") << QByteArray("{\"resolution\": 640}") << QString() << 253
+                                         << "Its resolution \"640\" is not a frame size.";
+    QTest::newRow("fps 29.97") << QByteArray("{\"resolution\": \"160x120\", \"fps\": 29.97}") << QString() << 253
+                               << "Its value 29.97 of \"fps\" is not a whole number.";
     // A pipe would hold the run for ever, a device feed it without end.
-    const QString notFile = "is not a regular file.";
+    const QString notFile = "It is not a regular file.";
     for (const char* node : {"pipe", "socket", "folder", "link to a pipe", "link to /dev/zero"})
         QTest::newRow(node) << QByteArray() << node << 255 << notFile;
     QTest::newRow("/dev/zero itself") << QByteArray() << "/dev/zero" << 255 << notFile;
@@ -267,7 +274,7 @@ void TestHelperProgram::requestRefused()
     QByteArrayList errors;
     QCOMPARE(HelperProcess::run(arguments(path), &lines, -1, &errors), status);
     QVERIFY(lines.isEmpty());
-    QCOMPARE(errors, QByteArrayList{("No video made: the request " + path + " " + reason).toUtf8()});
+    QCOMPARE(errors, QByteArrayList{("No video made: the request " + path + " cannot be used: " + reason).toUtf8()});
     QVERIFY(!QFileInfo::exists(m_cache));
 }
 
@@ -439,10 +446,10 @@ void TestHelperProgram::musicThatIsNoFile()
 
 void TestHelperProgram::photoShownBlack_data()
 {
-    QTest::addColumn<QString>("photo"); // "missing", "/dev/zero", "huge header" or "strip"
+    QTest::addColumn<QString>("photo"); // "missing", "/dev/zero", "huge header", "strip", "cut", "cut jpeg" or "damaged"
     QTest::addColumn<int>("motion");
     QTest::addColumn<bool>("scaleToFit");
-    for (const char* photo : {"missing", "/dev/zero", "huge header", "strip"}) {
+    for (const char* photo : {"missing", "/dev/zero", "huge header", "strip", "cut", "cut jpeg", "damaged"}) {
         QTest::addRow("%s, still", photo) << photo << 0 << false;
         QTest::addRow("%s, still, fit", photo) << photo << 0 << true;
         QTest::addRow("%s, pan", photo) << photo << 2 << false;
@@ -457,11 +464,21 @@ void TestHelperProgram::photoShownBlack()
     QFETCH(int, motion);
     QFETCH(bool, scaleToFit);
     using namespace PhotoFixtures;
-    QString path = photo.startsWith('/') ? photo : m_dir->filePath(photo + ".png");
-    if (photo == "huge header")
+    QString path = photo.startsWith('/') ? photo : m_dir->filePath(photo + (photo == "cut jpeg" ? ".jpg" : ".png"));
+    if (photo == "huge header") {
         QVERIFY(writeFile(path, declaringSize(encode(solid(64, 64, Qt::white), "png"), {40000, 40000})));
-    else if (photo == "strip")
+    } else if (photo == "strip") {
         QVERIFY(solid(1, 20000, Qt::white).save(path));
+    } else if (photo.startsWith("cut")) {
+        // Half the picture is there: it is not shown half grey, and the decoder says nothing.
+        const QByteArray whole = encode(solid(160, 120, Qt::white), photo == "cut" ? "png" : "jpg");
+        QVERIFY(writeFile(path, whole.left(whole.size() / 2)));
+    } else if (photo == "damaged") {
+        // The PNG library's own complaint is no line of the program's.
+        QByteArray damaged = encode(solid(160, 120, Qt::white), "png");
+        damaged.replace(damaged.size() / 2, 8, QByteArray(8, 'x'));
+        QVERIFY(writeFile(path, damaged));
+    }
     QJsonObject shown = photoSlide(path, 1000, 0);
     shown["motion"] = motion;
     shown.remove("text");
@@ -472,6 +489,10 @@ void TestHelperProgram::photoShownBlack()
     QByteArrayList errors;
     QCOMPARE(HelperProcess::run(arguments(request(document)), &lines, -1, &errors), 0);
     QVERIFY2(errors.size() == 1 && errors.first().contains(path.toUtf8()), errors.join('|').constData());
+    if (photo.startsWith("cut") || photo == "damaged") {
+        const Reason why(photo == "damaged" ? Reason::DamagedData : Reason::CutShort);
+        QCOMPARE(QString::fromUtf8(errors.first()), Reason(Reason::PhotoShownBlack, {path, why.text()}).text());
+    }
     const VideoProbe video = VideoProbe::read(m_output);
     QVERIFY(video.ok);
     QCOMPARE(video.frames.size(), lines.size());

@@ -565,8 +565,8 @@ void TestSystemTools::failingLauncherReportsAndTells()
     QCOMPARE(failed.first().at(0).toString(), path);
     QVERIFY(failed.first().at(1).toInt() <= 0);
     QCOMPARE(opened.count(), 0);
-    // The message names the folder that was to open.
-    QCOMPARE(shownText, QStringLiteral("При открытии папки «%1» произошла ошибка").arg(folder.path()));
+    // The library's message names the folder that was to open (the program's own calls it a folder).
+    QCOMPARE(shownText, QStringLiteral("При открытии файла «%1» произошла ошибка").arg(folder.path()));
 }
 
 void TestSystemTools::linkHtml_data()

@@ -4,6 +4,7 @@
 
 #include "app/SettingsProvider.h"
 #include "pages/InterfaceText.h"
+#include "platform/Reason.h"
 #include "resources/Resources.h"
 #include "slideshow/AboutDialog2.h"
 #include "slideshow/Application.h"
@@ -337,14 +338,40 @@ void TestUi::failuresShowTheirReasons_data()
     QTest::addColumn<UiCall>("call");
     QTest::addColumn<QStringList>("shown"); // in this order, as the message's text has them
 
-    QTest::newRow("creation error")
-        << UiCall([](Ui* ui) {
-               ui->showSlideshowCreationError("ERR_GENERATOR\nNo video made: the folder /<b>&v cannot be written.");
+    const QString folder = Reason(Reason::FolderNotWritable, {"/<b>&v"}).text();
+    QTest::newRow("creation error, in Russian without the code")
+        << UiCall([folder](Ui* ui) {
+               ui->showSlideshowCreationError("ERR_GENERATOR\n" + Reason(Reason::OutputRefused, {"/<b>&v/o.mp4", folder}).text()
+                                              + "\n" + Reason(Reason::HelperExitCode, {"253"}).text());
            })
-        << QStringList{interfaceText(29), "ERR_GENERATOR<br>No video made: the folder /&lt;b&gt;&amp;v cannot be written."};
+        << QStringList{interfaceText(29),
+                       "Видео не создано: файл «/&lt;b&gt;&amp;v/o.mp4» нельзя записать: В папку «/&lt;b&gt;&amp;v» "
+                       "нельзя записывать.<br>ty_helper завершился с кодом 253."};
+    QTest::newRow("creation error, killed")
+        << UiCall([](Ui* ui) {
+               ui->showSlideshowCreationError("ERR_GENERATOR\n" + Reason(Reason::HelperSignal, {"9", "SIGKILL"}).text());
+           })
+        << QStringList{interfaceText(29), "ty_helper прервал работу: сигнал 9 (SIGKILL)."};
+    QTest::newRow("creation error, nothing known")
+        << UiCall([](Ui* ui) { ui->showSlideshowCreationError("ERR_GENERATOR"); })
+        << QStringList{interfaceText(29), "ERR_GENERATOR"};
     QTest::newRow("audio not added")
-        << UiCall([](Ui* ui) { ui->showAudioNotAddedMessage({"/m/<i>.mp3: файл не читается", "/m/d: нет аудиофайлов"}); })
-        << QStringList{interfaceText(43), interfaceText(44), "1. /m/&lt;i&gt;.mp3: файл не читается<br>2. /m/d: нет"};
+        << UiCall([](Ui* ui) {
+               ui->showAudioNotAddedMessage({Reason(Reason::AudioNotAdded, {"/m/<i>.mp3", Reason(Reason::NotDecoded).text()}).text(),
+                                             Reason(Reason::AudioNotAdded, {"/m/d", Reason(Reason::NoAudioFiles).text()}).text()});
+           })
+        << QStringList{interfaceText(43), interfaceText(44),
+                       "1. «/m/&lt;i&gt;.mp3» не добавлен: Файл не удалось раскодировать.<br>2. «/m/d» не добавлен: В нём нет"};
+    QTest::newRow("autosave kept aside")
+        << UiCall([](Ui* ui) { ui->showAutosaveKeptAside("/c/latest-unreadable-1-a"); })
+        << QStringList{interfaceText(TextId::AutosaveKeptAsideTitle), interfaceText(TextId::AutosaveKeptAsideBody),
+                       "/c/latest-unreadable-1-a"};
+    QTest::newRow("settings not saved")
+        << UiCall([](Ui* ui) { ui->showCannotSave("/c/settings.ini"); })
+        << QStringList{interfaceText(TextId::CannotSaveTitle), interfaceText(TextId::CannotSaveBody), "/c/settings.ini"};
+    QTest::newRow("folder not opened")
+        << UiCall([](Ui* ui) { ui->showOpenError(QDir::rootPath()); })
+        << QStringList{QStringLiteral("При открытии папки «/» произошла ошибка")};
     QTest::newRow("audio not added, no list")
         << UiCall([](Ui* ui) { ui->showAudioNotAddedMessage({}); }) << QStringList{interfaceText(43), interfaceText(44)};
 }

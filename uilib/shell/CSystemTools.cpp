@@ -31,7 +31,6 @@
 namespace {
 
 const QString kOpenFailed = QStringLiteral("При открытии файла «%1» произошла ошибка");
-const QString kOpenFolderFailed = QStringLiteral("При открытии папки «%1» произошла ошибка");
 constexpr int kErrorIcon = 6;
 
 CApplicaiton* application()
@@ -637,8 +636,7 @@ int CSystemTools::runDialog(CDialog* dialog)
 
 void CSystemTools::showOpenError(const QString& path)
 {
-    const QString& text = QFileInfo(path).isDir() ? kOpenFolderFailed : kOpenFailed;
-    messageBox(text.arg(path), QString(), kErrorIcon);
+    messageBox(kOpenFailed.arg(path), QString(), kErrorIcon);
 }
 
 bool CSystemTools::showInFolder(const QString& path)

@@ -142,6 +142,8 @@ public:
     void createMainWindowOnce();
     // The program's main window; none here.
     virtual CWindow* createMainWindow();
+    // Tells that the file or folder at the path could not be opened.
+    virtual void showOpenError(const QString& path);
 
 signals:
     void linkOpened(const QString& url);
@@ -162,8 +164,6 @@ private:
     CDialogMessage* makeMessageDialog(const QString& message, const QString& title, int icnType,
                                       const QString& b1text, const QString& b2text, const QString& b3text,
                                       QWidget* parent);
-    // Tells that the file or folder at the path could not be opened.
-    void showOpenError(const QString& path);
     void armDayChange();
 
     QMetaObject::Connection m_firstShown;

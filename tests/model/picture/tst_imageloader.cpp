@@ -1,12 +1,15 @@
 #include <QtTest>
 
 #include "model/picture/ImageLoader.h"
+#include "platform/Reason.h"
 #include "support/PhotoFixtures.h"
 
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace PhotoFixtures;
 using ImageLoader::loadImage;
@@ -19,7 +22,38 @@ bool near(QColor actual, QColor expected)
         && qAbs(actual.blue() - expected.blue()) < 48 && actual.alpha() == 255;
 }
 
+// While it lives, the process may map only `room` bytes more than it has mapped.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(qint64 room)
+    {
+        getrlimit(RLIMIT_AS, &m_before);
+        rlimit lowered = m_before;
+        lowered.rlim_cur = rlim_t(mappedBytes() + room);
+        setrlimit(RLIMIT_AS, &lowered);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_before); }
+
+private:
+    static qint64 mappedBytes()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+        return 0;
+    }
+
+    rlimit m_before {};
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Reason::Id)
 
 class TestImageLoader : public QObject
 {
@@ -38,6 +72,11 @@ private slots:
     void tooLarge();
     void unreadable_data();
     void unreadable();
+    void dataAfterTheEnd_data();
+    void dataAfterTheEnd();
+    void memoryTooSmall_data();
+    void memoryTooSmall();
+    void notPermitted();
     void pipeIsNotOpened();
     void otherFormats_data();
     void otherFormats();
@@ -238,33 +277,96 @@ void TestImageLoader::unreadable_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("mayDecode"); // a cut-off scan may still decode in part
+    QTest::addColumn<Reason::Id>("problem");
     const QByteArray jpeg = orientedJpeg(quadrants(64, 64), QDataStream::LittleEndian, 6);
+    const QByteArray png = encode(quadrants(64, 64), "png");
     const int app1End = jpeg.indexOf(QByteArray("\xFF\xE0", 2));
-    QTest::newRow("zero bytes") << "empty.jpg" << QByteArray() << false;
-    QTest::newRow("text named jpg") << "text.jpg" << QByteArray("hello, not a picture") << false;
-    QTest::newRow("cut after app1") << "cut-app1.jpg" << jpeg.left(app1End) << false;
-    QTest::newRow("cut in header") << "cut-header.jpg" << jpeg.left(app1End + 40) << false;
-    QTest::newRow("cut in scan") << "cut-scan.jpg" << jpeg.left(jpeg.size() - 60) << true;
-    QTest::newRow("png cut") << "cut.png" << encode(quadrants(64, 64), "png").left(60) << false;
+    QTest::newRow("zero bytes") << "empty.jpg" << QByteArray() << Reason::UnsupportedFormat;
+    QTest::newRow("text named jpg") << "text.jpg" << QByteArray("hello, not a picture") << Reason::UnsupportedFormat;
+    QTest::newRow("cut after app1") << "cut-app1.jpg" << jpeg.left(app1End) << Reason::CutShort;
+    QTest::newRow("cut in header") << "cut-header.jpg" << jpeg.left(app1End + 40) << Reason::CutShort;
+    QTest::newRow("cut in scan") << "cut-scan.jpg" << jpeg.left(jpeg.size() - 60) << Reason::CutShort;
+    QTest::newRow("cut before its end marker") << "cut-end.jpg" << jpeg.left(jpeg.size() - 2) << Reason::CutShort;
+    QTest::newRow("png cut") << "cut.png" << png.left(60) << Reason::CutShort;
+    QTest::newRow("png cut before IEND") << "cut-end.png" << png.left(png.size() - 12) << Reason::CutShort;
+    QByteArray damaged = png;
+    damaged.replace(damaged.size() / 2, 8, QByteArray(8, 'x'));
+    QTest::newRow("png damaged") << "damaged.png" << damaged << Reason::DamagedData;
     QTest::newRow("random bytes") << "noise.jpg" << QByteArray("\xFF\xD8\xFF\xE1\x00\x02\x13\x37\xFF\xDA", 10)
-                                  << false;
+                                  << Reason::DamagedData;
 }
 
 void TestImageLoader::unreadable()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, mayDecode);
+    QFETCH(Reason::Id, problem);
     const QString path = write(name, bytes);
     QVERIFY(!path.isEmpty());
     for (int size : {0, 100}) {
-        const QImage image = loadImage(path, size);
-        if (!mayDecode)
-            QVERIFY(image.isNull());
-        else if (!image.isNull())
-            QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+        ImageLoader::ImageInfo info;
+        QVERIFY(loadImage(path, size, &info).isNull());
+        QVERIFY(info.failed);
+        QCOMPARE(info.problem, Reason(problem).text());
     }
+}
+
+// Data after a JPEG's or PNG's end (another picture, a video) leaves the picture whole.
+void TestImageLoader::dataAfterTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("jpeg") << QByteArray("jpg");
+    QTest::newRow("png") << QByteArray("png");
+}
+
+void TestImageLoader::dataAfterTheEnd()
+{
+    QFETCH(QByteArray, format);
+    const QByteArray bytes = encode(quadrants(64, 64), format);
+    const QString path = write(QStringLiteral("tail.") + format, bytes + QByteArray(5000, '\xff') + bytes);
+    ImageLoader::ImageInfo info;
+    const QImage image = loadImage(path, 0, &info);
+    QVERIFY2(!image.isNull(), qPrintable(info.problem));
+    QCOMPARE(image.size(), QSize(64, 64));
+}
+
+// A picture memory cannot hold is named so, with its size.
+void TestImageLoader::memoryTooSmall_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("jpeg") << QByteArray("jpg");
+    QTest::newRow("png") << QByteArray("png");
+}
+
+void TestImageLoader::memoryTooSmall()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("The sanitizer's shadow memory takes the address space.");
+#endif
+    QFETCH(QByteArray, format);
+    QImage picture(6000, 6000, QImage::Format_Grayscale8);
+    picture.fill(90);
+    const QString path = write(QStringLiteral("big.") + format, encode(picture, format));
+    picture = QImage();
+    ImageLoader::ImageInfo info;
+    {
+        // Little more room than the program has taken: the 144 MB of the decoded picture are not there.
+        AddressSpaceLimit limit(32 << 20);
+        QVERIFY(loadImage(path, 0, &info).isNull());
+    }
+    QCOMPARE(info.problem, Reason(Reason::OutOfMemory, {"6000", "6000"}).text());
+}
+
+// A file the program may not read says so, instead of calling itself missing.
+void TestImageLoader::notPermitted()
+{
+    if (geteuid() == 0)
+        QSKIP("The superuser may read every file.");
+    const QString path = write(QStringLiteral("locked.png"), encode(quadrants(8, 8), "png"));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    ImageLoader::ImageInfo info;
+    QVERIFY(loadImage(path, 0, &info).isNull());
+    QCOMPARE(info.problem, Reason(Reason::NoPermission).text());
 }
 
 void TestImageLoader::otherFormats_data()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <thread>
+
+// Standard error without the lines the PNG library prints of its own ("libpng error: ..."):
+// the photo it could not read is named in a line of the program's own. Everything else passes
+// as it comes, line by line.
+class StandardErrorFilter
+{
+public:
+    // Puts a pipe in place of standard error, read on a thread of its own; standard error is
+    // left as it is when the pipe cannot be made.
+    StandardErrorFilter();
+    // Standard error is itself again once every line written before has passed.
+    ~StandardErrorFilter();
+
+    StandardErrorFilter(const StandardErrorFilter&) = delete;
+    StandardErrorFilter& operator=(const StandardErrorFilter&) = delete;
+
+private:
+    void pass(int from);
+
+    int m_original = -1;
+    std::thread m_reader;
+};

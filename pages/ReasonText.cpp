@@ -1,0 +1,77 @@
+#include "pages/ReasonText.h"
+
+#include "pages/InterfaceText.h"
+
+#include <array>
+
+namespace {
+
+// The interface text of each reason, in the order of the ids.
+constexpr std::array<int, Reason::Count> kTextOf{{
+    TextId::ReasonPhotoShownBlack,
+    TextId::ReasonMusicLeftOut,
+    TextId::ReasonAudioNotAdded,
+    TextId::ReasonRequestRefused,
+    TextId::ReasonOutputRefused,
+    TextId::ReasonWavRefused,
+    TextId::ReasonWavNotWritten,
+    TextId::ReasonFileMissing,
+    TextId::ReasonNotRegularFile,
+    TextId::ReasonNoPermission,
+    TextId::ReasonCannotOpen,
+    TextId::ReasonNotJson,
+    TextId::ReasonNoProject,
+    TextId::ReasonBadResolution,
+    TextId::ReasonUnknownSlide,
+    TextId::ReasonNotWhole,
+    TextId::ReasonTooManyPixels,
+    TextId::ReasonCoverTooLarge,
+    TextId::ReasonOutOfMemory,
+    TextId::ReasonCutShort,
+    TextId::ReasonUnsupportedFormat,
+    TextId::ReasonDamagedData,
+    TextId::ReasonNotDecoded,
+    TextId::ReasonNotSound,
+    TextId::ReasonIsTheSource,
+    TextId::ReasonWriteFailed,
+    TextId::ReasonFolderNotWritable,
+    TextId::ReasonUnknownFormat,
+    TextId::ReasonFormatDisagrees,
+    TextId::ReasonNameTooLong,
+    TextId::ReasonPathTooLong,
+    TextId::ReasonToolMissing,
+    TextId::ReasonToolFailed,
+    TextId::ReasonWavFolder,
+    TextId::ReasonNoAudioFiles,
+    TextId::ReasonNoOutputName,
+    TextId::ReasonWorkFolder,
+    TextId::ReasonCanceled,
+    TextId::ReasonResolutionOutside,
+    TextId::ReasonFpsOutside,
+    TextId::ReasonTooManyRepeats,
+    TextId::ReasonNothingToShow,
+    TextId::ReasonNotWrittenWhole,
+    TextId::ReasonVideoNotWritten,
+    TextId::ReasonVideoNotEncoded,
+    TextId::ReasonHelperSignal,
+    TextId::ReasonHelperExitCode,
+    TextId::ReasonHelperNotStarted,
+}};
+
+} // namespace
+
+int reasonTextId(Reason::Id id)
+{
+    return kTextOf.at(id);
+}
+
+QString reasonText(const QString& line)
+{
+    const std::optional<Reason> reason = Reason::recognise(line);
+    if (!reason)
+        return line;
+    QStringList arguments;
+    for (const QString& argument : reason->arguments())
+        arguments << reasonText(argument);
+    return Reason::fill(interfaceText(reasonTextId(reason->id())), arguments);
+}

@@ -1,0 +1,130 @@
+#include <QtTest>
+
+#include "pages/InterfaceText.h"
+#include "pages/ReasonText.h"
+#include "platform/Reason.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Arguments no catalogue line is made of, one for each placeholder. (An argument before the
+// last one is taken as short as the line allows: a file name holding the text that follows it
+// in the line would be cut there.)
+QStringList sampleArguments(Reason::Id id)
+{
+    QStringList arguments;
+    for (int i = 1; i <= Reason::argumentCount(id); ++i)
+        arguments << QStringLiteral("<arg %1 /a b/c.d>").arg(i);
+    return arguments;
+}
+
+QList<int> placeholders(const QString& text)
+{
+    QList<int> numbers;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("%(\\d)")).globalMatch(text);
+    while (it.hasNext())
+        numbers << it.next().captured(1).toInt();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+} // namespace
+
+// Every reason of the catalogue is recognised from its own English line and shown in Russian
+// with the same arguments; other lines stay as they are.
+class TestReasonText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyReason_data();
+    void everyReason();
+    void nestedReasons_data();
+    void nestedReasons();
+    void otherLinesStay_data();
+    void otherLinesStay();
+};
+
+void TestReasonText::everyReason_data()
+{
+    QTest::addColumn<int>("id");
+    for (int id = 0; id < Reason::Count; ++id)
+        QTest::addRow("%s", qPrintable(Reason::english(Reason::Id(id)))) << id;
+}
+
+void TestReasonText::everyReason()
+{
+    QFETCH(int, id);
+    const auto reason = Reason::Id(id);
+    const QString russian = interfaceText(reasonTextId(reason));
+    QVERIFY2(!russian.isEmpty(), "no Russian text");
+    QVERIFY2(!russian.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3,}")))
+                 || russian.contains(QStringLiteral("ty_helper")) || russian.contains(QStringLiteral("JSON"))
+                 || russian.contains(QStringLiteral("WAV")),
+             qPrintable(russian));
+    // Each placeholder once, numbered from 1, the same in both languages.
+    const QList<int> english = placeholders(Reason::english(reason));
+    for (int i = 0; i < english.size(); ++i)
+        QCOMPARE(english.at(i), i + 1);
+    QCOMPARE(placeholders(russian), english);
+
+    const QStringList arguments = sampleArguments(reason);
+    const std::optional<Reason> read = Reason::recognise(Reason(reason, arguments).text());
+    QVERIFY(read);
+    QCOMPARE(int(read->id()), id);
+    QCOMPARE(read->arguments(), arguments);
+    QCOMPARE(reasonText(Reason(reason, arguments).text()), Reason::fill(russian, arguments));
+}
+
+void TestReasonText::nestedReasons_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("photo without permission")
+        << Reason(Reason::PhotoShownBlack, {"/home/anna/a.jpg", Reason(Reason::NoPermission).text()}).text()
+        << QStringLiteral("Фото «/home/anna/a.jpg» показано чёрным слайдом: Нет прав на чтение файла.");
+    QTest::newRow("folder not writable")
+        << Reason(Reason::OutputRefused, {"/v/out.mp4", Reason(Reason::FolderNotWritable, {"/v"}).text()}).text()
+        << QStringLiteral("Видео не создано: файл «/v/out.mp4» нельзя записать: В папку «/v» нельзя записывать.");
+    QTest::newRow("converter's own reason, FFmpeg's text as it is")
+        << Reason(Reason::AudioNotAdded,
+                  {"/m/a.mp3",
+                   Reason(Reason::ToolFailed,
+                          {"ty_convert",
+                           Reason(Reason::WavRefused,
+                                  {"/m/a.mp3", Reason(Reason::NotSound, {"Stream not found"}).text()})
+                               .text()})
+                       .text()})
+               .text()
+        << QStringLiteral("«/m/a.mp3» не добавлен: ty_convert не смог его перекодировать: Не удалось сделать WAV "
+                          "из «/m/a.mp3»: Файл не читается как звук: Stream not found");
+    QTest::newRow("argument holding a placeholder")
+        << Reason(Reason::NotWrittenWhole, {"/v/%2.mp4"}).text()
+        << QStringLiteral("Видео не создано: файл «/v/%2.mp4» не удалось записать целиком.");
+}
+
+void TestReasonText::nestedReasons()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, shown);
+    QCOMPARE(reasonText(line), shown);
+}
+
+void TestReasonText::otherLinesStay_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("code") << QStringLiteral("ERR_GENERATOR");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("a frame's start only") << QStringLiteral("No video made: the request");
+    QTest::newRow("text after a reason") << Reason(Reason::NothingToShow).text() + QStringLiteral(" More.");
+}
+
+void TestReasonText::otherLinesStay()
+{
+    QFETCH(QString, line);
+    QCOMPARE(reasonText(line), line);
+}
+
+QTEST_MAIN(TestReasonText)
+#include "tst_reasontext.moc"
