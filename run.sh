@@ -102,12 +102,18 @@ fi
 describe "$output"
 ((!$#)) || exit 0
 
-# The main window as the program shows the example, offscreen, in a profile of its own under
-# build/demo/ (the example in its autosave folder, no update check).
+# The main window as the program shows the example, in a profile of its own under build/demo/
+# (the example in its autosave folder, no update check): as it opens on a virtual 1920x1080
+# screen with a window manager, or offscreen when no virtual screen can be had.
 rm -rf "$work/profile"
 shot_log="$work/ty_screenshot.log"
-if ! shot=$(build/bin/ty_screenshot --project "$request" --profile "$work/profile" \
-  --out "$work/main-window.png" 2>"$shot_log"); then
+shot_args=(build/bin/ty_screenshot --project "$request" --profile "$work/profile" --out "$work/main-window.png")
+if command -v xvfb-run >/dev/null && command -v openbox >/dev/null; then
+  # openbox's output goes elsewhere, or the picture's path would wait for its end.
+  shot_args=(xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp"
+    sh -c 'openbox --sm-disable >/dev/null 2>&1 & QT_QPA_PLATFORM=xcb exec "$@"' sh "${shot_args[@]}")
+fi
+if ! shot=$("${shot_args[@]}" 2>"$shot_log"); then
   echo "No picture of the main window was written; the messages are in $shot_log" >&2
   exit 1
 fi

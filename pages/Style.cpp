@@ -543,7 +543,7 @@ void Style::styleLinkButton(CButtonDraw* button, int kind)
         break;
     case StyleKind::RowLink:
         setUnderlinedFont(button, 14);
-        button->setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        button->setWrapMode(QTextOption::WordWrap);
         setSizePolicy(button, QSizePolicy::Ignored, QSizePolicy::Fixed);
         break;
     case StyleKind::ForAllLink:
@@ -551,7 +551,7 @@ void Style::styleLinkButton(CButtonDraw* button, int kind)
         setUnderlinedFont(button, 14);
         button->setTextColors(shaded(textColor(), 110, 110));
         if (kind == StyleKind::ForAllLink)
-            button->setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            button->setWrapMode(QTextOption::WordWrap);
         setSizePolicy(button, kind == StyleKind::ForAllLink ? QSizePolicy::Ignored : QSizePolicy::Fixed,
                       QSizePolicy::Fixed);
         break;

@@ -6,13 +6,18 @@
 #include "pages/ProjectPage.h"
 #include "pages/ProjectPageSelectionActions.h"
 #include "pages/ProjectPageSlidesHeader.h"
+#include "pages/ProjectPageSlidesView.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
+#include "pages/EffectSelectors.h"
+#include "pages/SlideRowWidget.h"
 #include "pages/VideoPlayerWidget.h"
 #include "uilib/controls/CWidgetText.h"
 
+#include <QHelpEvent>
 #include <QLayout>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <algorithm>
@@ -32,6 +37,8 @@ private slots:
     void effectColumnsGiveWayToTheirCaptions_data();
     void effectColumnsGiveWayToTheirCaptions();
     void prefersWholeColumns();
+    void namesWrapOnlyBetweenWords_data();
+    void namesWrapOnlyBetweenWords();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -137,6 +144,57 @@ void TestProjectPageWidth::prefersWholeColumns()
     QCOMPARE(header->cell(3)->width(), header->columnWidths().at(3).second);
     for (auto* row : page->videoSettingsBox()->findChildren<CWidgetText*>())
         QVERIFY2(!row->isVisible() || row->width() >= row->sizeHint().width(), qPrintable(row->text() + QString(" %1 %2 box %3 %4 win %5").arg(row->width()).arg(row->sizeHint().width()).arg(page->videoSettingsBox()->width()).arg(page->videoSettingsBox()->sizeHint().width()).arg(window->width())));
+}
+
+void TestProjectPageWidth::namesWrapOnlyBetweenWords_data()
+{
+    QTest::addColumn<bool>("motion");
+    QTest::newRow("transition") << false;
+    QTest::newRow("motion") << true;
+}
+
+// At the window's minimum a row's effect name wraps between its words only: a word wider than the
+// column is elided, and the selector's tooltip then shows the whole name.
+void TestProjectPageWidth::namesWrapOnlyBetweenWords()
+{
+    QFETCH(bool, motion);
+    MainWindow* window = m_fixture->window();
+    window->resize(window->minimumSize());
+    QTRY_COMPARE(window->size(), window->minimumSize());
+    ProjectPage::SlidesView* view = window->projectPage()->slidesView();
+    auto* row = qobject_cast<SlideRowWidget*>(view->indexWidget(view->model()->index(1, 0)));
+    QVERIFY(row);
+    TransitionSelector* transitions = row->transitionSelector();
+    MotionSelector* motions = row->motionSelector();
+    CComboBase* selector = motion ? static_cast<CComboBase*>(motions) : transitions;
+    int elided = 0;
+    for (int id : motion ? motions->ids() : transitions->ids()) {
+        if (motion)
+            motions->setMotionSilently(MotionType(id));
+        else
+            transitions->setTransitionSilently(TransitionType(id));
+        const QString name = motion ? motionName(id) : transitionName(id);
+        QCOMPARE(selector->text(), name);
+        // The cell gives the selector the height of its new name now, not on the next pass.
+        selector->parentWidget()->layout()->activate();
+        selector->grab();
+        const QFontMetrics metrics(selector->textFont());
+        const int width = selector->textRect().width();
+        bool overlong = false;
+        for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            overlong = overlong || metrics.horizontalAdvance(word) > width;
+        QVERIFY2(selector->isTextElided() == overlong, qPrintable(QStringLiteral("%1 in %2 px").arg(name).arg(width)));
+        if (!overlong)
+            continue;
+        ++elided;
+        const QPoint inside = selector->rect().center();
+        QHelpEvent help(QEvent::ToolTip, inside, selector->mapToGlobal(inside));
+        QCoreApplication::sendEvent(selector, &help);
+        QTRY_COMPARE(QToolTip::text(), name);
+        QToolTip::hideText();
+    }
+    // At this width some names have a word too wide for the column.
+    QVERIFY(elided > 0);
 }
 
 TY_MAINWINDOW_TEST_MAIN(TestProjectPageWidth)

@@ -1,7 +1,8 @@
-// ty_screenshot: ty_slideshow's whole start-up, offscreen, in a profile of its own in which the
-// given project waits in the autosave folder and the update check is off; once the project page
-// shows the project's rows with their thumbnails, the main window is written to a PNG file and
-// its path printed.
+// ty_screenshot: ty_slideshow's whole start-up, in a profile of its own in which the given project
+// waits in the autosave folder and the update check is off; once the project page shows the
+// project's rows with their thumbnails, the main window is written to a PNG file and its path
+// printed. It runs offscreen unless QT_QPA_PLATFORM names a platform (xcb on a virtual screen, so
+// that the window opens at the size it takes on that screen).
 //   ty_screenshot --project <file> --profile <folder> --out <file.png> [--timeout <seconds>]
 // Exit status 0 once written; 2 for bad arguments or a project that cannot be put in place,
 // 3 when the page is not shown in time, 1 for any other failure.
@@ -59,7 +60,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Pixel for pixel, as on a 96 dpi screen: the offscreen screen's 100 dpi would scale by 1.04.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     const ScratchProfile scratch(parser.value(profile));

@@ -46,6 +46,8 @@ private slots:
     void narrowLineIsElided();
     void maximumLinesStayInsideBlock_data();
     void maximumLinesStayInsideBlock();
+    void overlongWordIsElidedOnItsLine_data();
+    void overlongWordIsElidedOnItsLine();
 };
 
 void TestTextBlock::size_data()
@@ -142,6 +144,43 @@ void TestTextBlock::maximumLinesStayInsideBlock()
     // The second line's glyphs may reach below the spacing by the font's negative leading.
     QVERIFY(lowestInkRow(image) < qCeil((spacing + metrics.height()) * ratio));
     QVERIFY(lowestInkRow(image) > qCeil(spacing * ratio));
+}
+
+void TestTextBlock::overlongWordIsElidedOnItsLine_data()
+{
+    QTest::addColumn<double>("ratio");
+    addRatioRows();
+}
+
+// Wrapping at words leaves a word wider than the block whole: it is elided on its own line and the
+// words after it still show on the next.
+void TestTextBlock::overlongWordIsElidedOnItsLine()
+{
+    QFETCH(double, ratio);
+    const QFontMetrics metrics(testFont());
+    const int spacing = metrics.lineSpacing();
+    const QString text = QStringLiteral("Unbreakable word");
+    const int width = metrics.horizontalAdvance(QStringLiteral("word")) + 4;
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("Unbreakable")) > width);
+    QCOMPARE(textBlockSize(text, testFont(), QTextOption::WordWrap, QSize(width, 1000), 0, 0).height(), 2 * spacing);
+    bool elided = false;
+    const QImage image = paintAtRatio(QSize(width + 60, 4 * spacing), ratio, [&](QPainter* painter) {
+        painter->setFont(testFont());
+        painter->setPen(Qt::black);
+        drawTextBlock(painter, text, QRectF(0, 0, width, 4 * spacing), Qt::AlignLeft | Qt::AlignTop,
+                      QTextOption::WordWrap, Qt::ElideRight, 0, 0, &elided);
+    });
+    QVERIFY(elided);
+    QVERIFY(rightmostInkColumn(image) < qCeil(width * ratio));
+    QVERIFY(lowestInkRow(image) > qCeil(spacing * ratio));
+
+    elided = false;
+    paintAtRatio(QSize(200, 4 * spacing), ratio, [&](QPainter* painter) {
+        painter->setFont(testFont());
+        drawTextBlock(painter, text, QRectF(0, 0, 200, 4 * spacing), Qt::AlignLeft | Qt::AlignTop,
+                      QTextOption::WordWrap, Qt::ElideRight, 0, 0, &elided);
+    });
+    QVERIFY(!elided);
 }
 
 TY_UI_TEST_MAIN(TestTextBlock)

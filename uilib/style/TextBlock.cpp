@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int MaxWidth = 0xFFFFFF;
+// Text layout widths carry rounding of a fraction of a pixel.
+constexpr double kWidthTolerance = 0.5;
 
 int resolveSpacing(const QFont& font, int lineSpacing)
 {
@@ -96,10 +98,14 @@ void drawTextBlock(QPainter* painter, const QString& text, const QRectF& rect, Q
             ++count;
             const bool last = (maxLines > 0 && count >= maxLines) || y + 2 * spacing > block.bottom() + 1e-9;
             const QString rest = paragraph.mid(line.textStart());
-            if (!last || elideMode == Qt::ElideNone || metrics.horizontalAdvance(rest) <= block.width()) {
+            // A word wider than the block, which wrapping at words leaves whole, is elided on its line.
+            const bool overlong = line.naturalTextWidth() > block.width() + kWidthTolerance;
+            const bool restFits = metrics.horizontalAdvance(rest) <= block.width();
+            if (elideMode == Qt::ElideNone || (!overlong && (!last || restFits))) {
                 line.draw(painter, snap(QPointF(x, y)));
             } else {
-                const QString shown = metrics.elidedText(rest, elideMode, std::round(block.width()));
+                const QString cut = last ? rest : paragraph.mid(line.textStart(), line.textLength()).trimmed();
+                const QString shown = metrics.elidedText(cut, elideMode, std::round(block.width()));
                 const double shownWidth = metrics.horizontalAdvance(shown);
                 double left = block.left();
                 if (alignment & Qt::AlignRight)

@@ -13,7 +13,8 @@ class QPainter;
 QSize textBlockSize(const QString& text, const QFont& font, QTextOption::WrapMode wrapMode,
                     const QSize& available, int lineSpacing, int maxLines);
 // Draws the text in the painter's font as textBlockSize lays it out; the last line that fits is
-// elided when text remains, and `elided` is then set.
+// elided when text remains, as is a line wider than the rect (a word that wrapping at words
+// cannot break), and `elided` is then set.
 void drawTextBlock(QPainter* painter, const QString& text, const QRectF& rect, Qt::Alignment alignment,
                    QTextOption::WrapMode wrapMode, Qt::TextElideMode elideMode, int lineSpacing, int maxLines,
                    bool* elided);
