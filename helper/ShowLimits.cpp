@@ -3,6 +3,7 @@
 #include "helper/EncodeUtil.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItem.h"
+#include "platform/Reason.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,16 +36,11 @@ QString sizeProblem(const Resolution& size)
 {
     const int shortSide = std::min(size.width(), size.height());
     const int longSide = std::max(size.width(), size.height());
-    if (shortSide < kSmallestSide) {
-        return QStringLiteral("No video made: the resolution %1 is smaller than %2x%2.")
-            .arg(size.toString())
-            .arg(kSmallestSide);
-    }
-    if (longSide > kLongestSide || shortSide > kLongestShortSide) {
-        return QStringLiteral("No video made: the resolution %1 is larger than %2x%3.")
-            .arg(size.toString())
-            .arg(kLongestSide)
-            .arg(kLongestShortSide);
+    if (shortSide < kSmallestSide || longSide > kLongestSide || shortSide > kLongestShortSide) {
+        return Reason(Reason::ResolutionOutside,
+                      {size.toString(), QString::number(kSmallestSide), QString::number(kSmallestSide),
+                       QString::number(kLongestSide), QString::number(kLongestShortSide)})
+            .text();
     }
     return QString();
 }
@@ -54,15 +50,15 @@ QString timeProblem(const ProjectFile& project)
     for (int i = 0; i < project.itemCount(); ++i) {
         const int time = project.item(i)->time_ms();
         if (time > ShowLimits::kLongestTimeMs) {
-            return QStringLiteral("No video made: slide %1 is shown for %2 s, longer than the %3 s a slide may last.")
-                .arg(i + 1)
-                .arg(EncodeUtil::lengthText(time), EncodeUtil::lengthText(ShowLimits::kLongestTimeMs));
+            return Reason(Reason::SlideTooLong, {QString::number(i + 1), EncodeUtil::lengthText(time),
+                                                 EncodeUtil::lengthText(ShowLimits::kLongestTimeMs)})
+                .text();
         }
     }
     if (project.transition_time_ms > ShowLimits::kLongestTimeMs) {
-        return QStringLiteral("No video made: the transitions take %1 s, longer than the %2 s a transition may last.")
-            .arg(EncodeUtil::lengthText(project.transition_time_ms),
-                 EncodeUtil::lengthText(ShowLimits::kLongestTimeMs));
+        return Reason(Reason::TransitionsTooLong, {EncodeUtil::lengthText(project.transition_time_ms),
+                                                   EncodeUtil::lengthText(ShowLimits::kLongestTimeMs)})
+            .text();
     }
     return QString();
 }
@@ -78,10 +74,7 @@ QString repeatsProblem(const QJsonValue& value)
         || (value.isDouble() && std::floor(repeats) == repeats && repeats >= 1 && repeats <= kMostRepeats)) {
         return QString();
     }
-    return QStringLiteral("No video made: the show cannot be repeated %1 times, only a whole number of times "
-                          "from 1 to %2.")
-        .arg(documentText(value))
-        .arg(kMostRepeats);
+    return Reason(Reason::TooManyRepeats, {documentText(value), QString::number(kMostRepeats)}).text();
 }
 
 QString problem(const ProjectFile& project)
@@ -90,10 +83,9 @@ QString problem(const ProjectFile& project)
     if (!problem.isEmpty())
         return problem;
     if (project.fps < kLowestFps || project.fps > kHighestFps) {
-        return QStringLiteral("No video made: the frame rate %1 is not between %2 and %3.")
-            .arg(project.fps)
-            .arg(kLowestFps)
-            .arg(kHighestFps);
+        return Reason(Reason::FpsOutside,
+                      {QString::number(project.fps), QString::number(kLowestFps), QString::number(kHighestFps)})
+            .text();
     }
     problem = repeatsProblem(project.project_loop);
     if (problem.isEmpty())
@@ -101,13 +93,12 @@ QString problem(const ProjectFile& project)
     if (!problem.isEmpty())
         return problem;
     if (project.totalDuration() <= 0)
-        return QStringLiteral("No video made: the project has nothing to show.");
+        return Reason(Reason::NothingToShow).text();
     const qint64 lengthMs = project.loopedDuration();
     if (lengthMs > kLongestShowMs) {
-        return QStringLiteral("No video made: the show lasts %1 s with its repeats, longer than the %2 hours "
-                              "a video may last.")
-            .arg(EncodeUtil::lengthText(lengthMs))
-            .arg(kLongestShowMs / (60 * 60 * 1000));
+        return Reason(Reason::ShowTooLong,
+                      {EncodeUtil::lengthText(lengthMs), QString::number(kLongestShowMs / (60 * 60 * 1000))})
+            .text();
     }
     return QString();
 }
