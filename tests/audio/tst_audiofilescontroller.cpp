@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "platform/Reason.h"
+
 #include "app/audio/AudioFilesController.h"
 #include "app/audio/Mp3.h"
 #include "app/audio/WavConversion.h"
@@ -108,7 +110,7 @@ void TestAudioFilesController::useStandInImport()
         if (source != "bad")
             return ImportedAudio(t);
         t.duration_ms = -1;
-        return ImportedAudio(t, "ffmpeg не смог его перекодировать: Invalid data");
+        return ImportedAudio(t, Reason(Reason::ToolFailed, {"ffmpeg", "Invalid data"}).text());
     });
 }
 
@@ -292,13 +294,17 @@ void TestAudioFilesController::urlDrops_data()
     QTest::addColumn<int>("added");
     QTest::addColumn<QStringList>("message"); // its lines; none: no message
 
-    const QString badLine = "bad: ffmpeg не смог его перекодировать: Invalid data";
+    const auto notAdded = [](const QString& file, const QString& why) {
+        return Reason(Reason::AudioNotAdded, {file, why}).text();
+    };
+    const QString badLine = notAdded("bad", Reason(Reason::ToolFailed, {"ffmpeg", "Invalid data"}).text());
+    const QString textLine = notAdded("/drop/text", Reason(Reason::NoAudioFiles).text());
     QTest::newRow("a folder fully added") << QStringList {"folder"} << 3 << QStringList();
     QTest::newRow("a file that fails") << QStringList {"a", "bad"} << 1 << QStringList {badLine};
     QTest::newRow("an item without audio") << QStringList {"a", "text"} << 1
-                                           << QStringList {"/drop/text: нет аудиофайлов"};
+                                           << QStringList {textLine};
     QTest::newRow("nothing added") << QStringList {"text", "bad"} << 0
-                                   << QStringList {"/drop/text: нет аудиофайлов", badLine};
+                                   << QStringList {textLine, badLine};
 }
 
 void TestAudioFilesController::urlDrops()
@@ -378,7 +384,7 @@ void TestAudioFilesController::importsThroughTheConverters()
 
     QStringList notAdded;
     QCOMPARE(controller.importFiles({source, m_dir.filePath("missing.mp3")}, -1, &notAdded), 1);
-    QCOMPARE(notAdded, QStringList {m_dir.filePath("missing.mp3") + ": файла нет"});
+    QCOMPARE(notAdded, QStringList {Reason(Reason::AudioNotAdded, {m_dir.filePath("missing.mp3"), Reason(Reason::FileMissing).text()}).text()});
 
     const AudioTrack imported = controller.tracks().value(0);
     QCOMPARE(imported.fileName, source);

@@ -3,6 +3,7 @@
 
 #include "app/audio/AudioProbe.h"
 #include "app/audio/WavConversion.h"
+#include "platform/Reason.h"
 #include "platform/ToolPaths.h"
 #include "support/AudioFixture.h"
 
@@ -192,13 +193,13 @@ void TestWavConversion::unopenableSourceComesBack()
 
     QString failure;
     QCOMPARE(transcodeToWav(missing, m_temp, m_programs, &failure), missing);
-    QCOMPARE(failure, QString("файла нет"));
+    QCOMPARE(failure, Reason(Reason::FileMissing).text());
     QCOMPARE(transcodeToWav(text.fileName(), m_temp, m_programs, &failure), text.fileName());
     // Then FFmpeg's own words.
-    QVERIFY2(failure.startsWith("не читается как звук: ") || failure.startsWith("не открывается как звук: "),
+    QVERIFY2(failure.startsWith(Reason(Reason::NotSound, {QString()}).text()),
              qPrintable(failure));
     QCOMPARE(transcodeToWav(m_dir->path(), m_temp, m_programs, &failure), m_dir->path());
-    QCOMPARE(failure, QString("это не обычный файл"));
+    QCOMPARE(failure, Reason(Reason::NotRegularFile).text());
     QVERIFY(logOf("ty_convert").isEmpty() && logOf("ffmpeg").isEmpty());
 }
 
@@ -210,14 +211,14 @@ void TestWavConversion::failedConverter_data()
 
     QTest::newRow("ty_convert exits 3")
         << "mp3" << "echo RIFF > \"%1\"; echo 'Decoding failed: bad frame' >&2; echo >&2; exit 3"
-        << "ty_convert не смог его перекодировать: Decoding failed: bad frame";
+        << Reason(Reason::ToolFailed, {"ty_convert", "Decoding failed: bad frame"}).text();
     QTest::newRow("ty_convert crashes") << "mp3" << "echo RIFF > \"%1\"; kill -SEGV $$"
-                                        << "ty_convert не смог его перекодировать";
+                                        << Reason(Reason::NotDecoded).text();
     QTest::newRow("ffmpeg exits 1")
         << "flac" << "echo RIFF > \"%1\"; printf 'size=1kB\\rout.wav: No space left on device\\rConversion failed!' >&2; exit 1"
-        << "ffmpeg не смог его перекодировать: Conversion failed!";
+        << Reason(Reason::ToolFailed, {"ffmpeg", "Conversion failed!"}).text();
     QTest::newRow("ffmpeg crashes") << "flac" << "echo RIFF > \"%1\"; kill -ABRT $$"
-                                    << "ffmpeg не смог его перекодировать";
+                                    << Reason(Reason::NotDecoded).text();
 }
 
 void TestWavConversion::failedConverter()
@@ -245,7 +246,7 @@ void TestWavConversion::missingConverter()
 
     QString failure;
     QCOMPARE(transcodeToWav(source, m_temp, m_programs, &failure), QString());
-    QCOMPARE(failure, QString("не найдена программа ty_convert"));
+    QCOMPARE(failure, Reason(Reason::ToolMissing, {"ty_convert"}).text());
     QVERIFY(!runConverterProgram(source, m_dir->filePath("out.wav"), m_programs));
 }
 
