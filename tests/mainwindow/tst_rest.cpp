@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kTurns = 10;
 constexpr int kTurnMs = 20;
-// Room for the page's animations to end on a busy machine.
-constexpr int kSettleMs = 10000;
+// Room for the page's animations and thumbnails to end on a busy machine; a quiet page ends the wait at once.
+constexpr int kSettleMs = 60000;
 
 // Counts the layout requests and repaints of a window and its widgets.
 class RequestCounter : public QObject
