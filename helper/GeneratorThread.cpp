@@ -159,24 +159,22 @@ QString GeneratorThread::containerProblem()
     }
     if (stopRequested())
         return kCanceled;
-    return QStringLiteral("No video made: a video of the format \"%1\" cannot be put in the container of %2.")
-        .arg(m_project->format, output);
+    return Reason(Reason::FormatNotInContainer, {m_project->format, output}).text();
 }
 
 QString GeneratorThread::inputProblem(const OutputTarget& target, const QString& requestPath) const
 {
-    QList<QPair<QString, QString>> inputs{{QStringLiteral("request"), requestPath}};
+    // Each input with the reason that names its kind.
+    QList<QPair<Reason::Id, QString>> inputs{{Reason::OutputIsRequest, requestPath}};
     for (const ProjectItem* slide : m_project->items()) {
         if (const auto* photo = dynamic_cast<const IFileSourceItem*>(slide))
-            inputs.append({QStringLiteral("photo"), photo->fileName()});
+            inputs.append({Reason::OutputIsPhoto, photo->fileName()});
     }
     for (const AudioTrack& track : m_project->audio_files)
-        inputs.append({QStringLiteral("music file"), track.fileName});
+        inputs.append({Reason::OutputIsMusic, track.fileName});
     for (const auto& input : qAsConst(inputs)) {
-        if (target.isFile(input.second)) {
-            return QStringLiteral("No video made: the output %1 is the %2 %3 itself, which the video would replace.")
-                .arg(m_project->file_name, input.first, input.second);
-        }
+        if (target.isFile(input.second))
+            return Reason(input.first, {m_project->file_name, input.second}).text();
     }
     return QString();
 }
@@ -241,7 +239,7 @@ void GeneratorThread::writeOutput(const QString& video, const QString& sound)
     // so that the sweep of another run leaves it.
     PartialFile claimed;
     if (!claimed.create(output)) {
-        m_error = QStringLiteral("No video made: no file can be made beside %1.").arg(output);
+        m_error = Reason(Reason::NoPartialFile, {output}).text();
         return;
     }
     const QString partial = claimed.path();

@@ -244,6 +244,11 @@ enum : int {
     ReplaceFileQuestion = 301,
     ReplaceFileCancel = 302,
     ReplaceFileConfirm = 303,
+    ReasonFormatNotInContainer = 310,
+    ReasonOutputIsRequest = 311,
+    ReasonOutputIsPhoto = 312,
+    ReasonOutputIsMusic = 313,
+    ReasonNoPartialFile = 314,
 };
 
 } // namespace TextId

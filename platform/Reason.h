@@ -65,6 +65,11 @@ public:
         NotWrittenWhole,
         VideoNotWritten,
         VideoNotEncoded,
+        FormatNotInContainer,
+        OutputIsRequest,
+        OutputIsPhoto,
+        OutputIsMusic,
+        NoPartialFile,
         // How ty_helper ended.
         HelperSignal,
         HelperExitCode,
