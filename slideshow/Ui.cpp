@@ -141,9 +141,10 @@ bool Ui::confirmOverwriteAllSlidesText()
 bool Ui::confirmReplaceFile(const QString& path)
 {
     const QFileInfo file(path);
+    // The name is read as one word: it breaks at no hyphen of its own.
+    const QString name = file.fileName().replace(QLatin1Char('-'), QChar(0x2011));
     const QString body = interfaceText(TextId::ReplaceFileQuestion)
-                             .arg(QDir::toNativeSeparators(file.absolutePath()).toHtmlEscaped(),
-                                  file.fileName().toHtmlEscaped());
+                             .arg(QDir::toNativeSeparators(file.absolutePath()).toHtmlEscaped(), name.toHtmlEscaped());
     return ask(TextId::ReplaceFileTitle, body, TextId::ReplaceFileCancel, TextId::ReplaceFileConfirm);
 }
 

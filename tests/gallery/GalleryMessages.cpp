@@ -149,6 +149,10 @@ TY_GALLERY_ENTRY("messages-questions")
     shots.inEachPalette("replace-video", [ui] {
         ui->confirmReplaceFile(QStringLiteral("/home/anna/Desktop/слайд-шоу_2024-11-07_093012.mp4"));
     });
+    shots.inEachPalette("replace-video-long-name", [ui] {
+        ui->confirmReplaceFile(QStringLiteral("/home/anna/Видео/слайд-шоу_летний-отпуск-на-море-с-детьми-и-бабушкой-"
+                                              "в-деревне_2024-11-07_093012.mp4"));
+    });
 }
 
 TY_GALLERY_ENTRY("messages-program")

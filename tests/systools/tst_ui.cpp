@@ -199,7 +199,8 @@ void TestUi::replaceQuestionNamesTheFile_data()
     QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
 }
 
-// The file and its folder are named as written, markup included, under the question.
+// The file and its folder are named as written, markup included, under the question; the name's
+// hyphens do not break.
 void TestUi::replaceQuestionNamesTheFile()
 {
     QFETCH(int, answer);
@@ -216,11 +217,11 @@ void TestUi::replaceQuestionNamesTheFile()
             message->done(answer);
     });
     NestedLoopWatchdog watchdog(10000);
-    QCOMPARE(ui()->confirmReplaceFile(QStringLiteral("/home/anna/<i>Видео</i>/отпуск&лето.mp4")), yes);
+    QCOMPARE(ui()->confirmReplaceFile(QStringLiteral("/home/anna/<i>Видео</i>/отпуск&лето-2024.mp4")), yes);
     QVERIFY(answerer.answered());
     QVERIFY2(shown.contains(QStringLiteral("Файл уже существует")), qPrintable(shown));
     QVERIFY2(shown.contains(QStringLiteral("В папке «/home/anna/&lt;i&gt;Видео&lt;/i&gt;» уже есть файл "
-                                           "«отпуск&amp;лето.mp4». Заменить его новым видео?")),
+                                           "«отпуск&amp;лето\u20112024.mp4». Заменить его новым видео?")),
              qPrintable(shown));
     QCOMPARE(buttons, (QStringList{QStringLiteral("ОТМЕНА"), QStringLiteral("ЗАМЕНИТЬ")}));
 }
