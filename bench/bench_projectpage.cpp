@@ -1,5 +1,5 @@
 // The project page at 1280 x 800 with many photo slides: binding a project until the first
-// paint, adding a folder of photos, the thumbnails in view, memory over an empty page (bound,
+// paint, adding a folder of photos and reading their headers alone, the thumbnails in view, memory over an empty page (bound,
 // then after each of two scrolls through the whole list), frame times of a wheel-step scroll from
 // top to bottom, the list operations, and the CPU the page takes at rest and how often the process
 // wakes then (the title slide alone, the photos, after the scrolls, with a popup, a message box
@@ -13,6 +13,7 @@
 #include "model/ProjectFile.h"
 #include "model/SlideInterfaces.h"
 #include "pages/EffectSelectors.h"
+#include "pages/PhotoCheck.h"
 #include "pages/ProjectPage.h"
 #include "pages/ProjectPageSlideList.h"
 #include "pages/ProjectPageSlidesView.h"
@@ -268,6 +269,12 @@ int main(int argc, char** argv)
     select(&page, all);
     const double rotateMs = elapsedMs([&] { page.slideList()->rotateSelected(); });
 
+    // The headers of the folder's photos, read as adding them reads them.
+    QStringList files;
+    for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.jpg")}, QDir::Files))
+        files << file.filePath();
+    const double headersMs = medianMs(5, [&] { PhotoCheck check(files); });
+
     // Adding the folder to an empty project.
     ProjectFile adding(3000);
     page.setProject(&adding, true);
@@ -288,6 +295,7 @@ int main(int argc, char** argv)
     std::printf("delete two               %.1f ms\n", deleteMs);
     std::printf("rotate all               %.1f ms\n", rotateMs);
     std::printf("add folder               %.1f ms\n", addMs);
+    std::printf("photo headers checked    %.1f ms (median of 5, %d files)\n", headersMs, int(files.size()));
     std::printf("At rest over %d ms: CPU in %% of a core (goal: under 1), wakes per second\n", kRestMs);
     for (const AtRest& state : rest)
         std::printf("  %-28s %5.2f %6.1f\n", state.state, state.cpuPercent, state.wakesPerSecond);

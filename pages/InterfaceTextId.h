@@ -249,6 +249,10 @@ enum : int {
     ReasonOutputIsPhoto = 312,
     ReasonOutputIsMusic = 313,
     ReasonNoPartialFile = 314,
+    ReasonPhotoNotAdded = 315,
+    PhotosNotAddedTitle = 316,
+    PhotosNotAddedBody = 317,
+    PhotosNotAddedClose = 318,
 };
 
 } // namespace TextId

@@ -57,6 +57,8 @@ void PageServices::showAudioNotAddedMessage(const QStringList&) {}
 
 void PageServices::showNoImagesInFolderMessage() {}
 
+void PageServices::showPhotosNotAddedMessage(const QStringList&) {}
+
 void PageServices::showMissingFilesMessage(const QStringList&) {}
 
 void PageServices::showSlideshowCreationError(const QString&) {}

@@ -30,6 +30,8 @@ public:
     // Names the music files that were not added.
     virtual void showAudioNotAddedMessage(const QStringList& notAdded);
     virtual void showNoImagesInFolderMessage();
+    // Names the photo files that were not added, a line of the reason catalogue each.
+    virtual void showPhotosNotAddedMessage(const QStringList& notAdded);
     virtual void showMissingFilesMessage(const QStringList& files);
     virtual void showSlideshowCreationError(const QString& text);
 

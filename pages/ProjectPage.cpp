@@ -15,6 +15,7 @@
 #include "pages/ElasticSpacer.h"
 #include "pages/InterfaceText.h"
 #include "pages/PageServices.h"
+#include "pages/PhotoCheck.h"
 #include "pages/ProjectPageForAllActions.h"
 #include "pages/ProjectPageOutFileName.h"
 #include "pages/ProjectPageSelectionActions.h"
@@ -37,6 +38,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -89,6 +91,13 @@ void ProjectPage::showNoImagesInFolder()
     if (messages().showNoImagesInFolder)
         return messages().showNoImagesInFolder();
     PageServices::current().showNoImagesInFolderMessage();
+}
+
+void ProjectPage::showPhotosNotAdded(const QStringList& notAdded)
+{
+    if (messages().showPhotosNotAdded)
+        return messages().showPhotosNotAdded(notAdded);
+    PageServices::current().showPhotosNotAddedMessage(notAdded);
 }
 
 void ProjectPage::showMissingFiles(const QStringList& files)
@@ -476,13 +485,15 @@ void ProjectPage::addImageFiles(const QStringList& paths, int row)
         showNoImagesInFolder();
         return;
     }
+    const PhotoCheck check(files);
+    // After the caller's own steps: the main window shows the page first, a drop ends first.
+    if (!check.notAdded.isEmpty())
+        QTimer::singleShot(0, this, [notAdded = check.notAdded] { showPhotosNotAdded(notAdded); });
     QList<ProjectItem*> items;
-    for (const QString& file : files)
+    for (const QString& file : check.readable)
         m_project->collectImageItems(file, m_project->defaultTime_ms, m_project->defaultTransition, items);
-    if (items.isEmpty()) {
-        showNoImagesInFolder();
+    if (items.isEmpty())
         return;
-    }
     for (ProjectItem* item : items) {
         if (auto* photo = dynamic_cast<ProjectItemSimple*>(item))
             photo->setMotion(m_project->defaultMotion);

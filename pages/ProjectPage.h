@@ -45,6 +45,7 @@ public:
         std::function<void(const QStringList& files)> showMissingFiles;
         std::function<void(const QString& error)> showCreationError;
         std::function<bool(const QString& path)> confirmReplaceFile;
+        std::function<void(const QStringList& notAdded)> showPhotosNotAdded;
     };
     static void setMessages(const Messages& messages);
     // The time default names are made from; an empty function puts back the local clock.
@@ -78,7 +79,9 @@ public:
     void editCaption(ProjectItem* item);
 
     // Photos from the files and folders (sub-folders included) at the row, or a message when
-    // none is found; each does nothing while no project is bound.
+    // none is found; the files whose headers show no picture to be read are left out and named
+    // with their reasons in a message on the next pass of the event loop. Each does nothing
+    // while no project is bound.
     void addImageFiles(const QStringList& paths, int row);
     void addColorSlide(int backgroundIndex);
     // After the question, every slide but the title slide goes.
@@ -114,6 +117,7 @@ private:
     static bool confirmClearProject();
     static bool confirmReplaceFile(const QString& path);
     static void showNoImagesInFolder();
+    static void showPhotosNotAdded(const QStringList& notAdded);
     static void showMissingFiles(const QStringList& files);
     static void showCreationError(const QString& error);
 

@@ -11,6 +11,7 @@ constexpr std::array<int, Reason::Count> kTextOf{{
     TextId::ReasonPhotoShownBlack,
     TextId::ReasonMusicLeftOut,
     TextId::ReasonAudioNotAdded,
+    TextId::ReasonPhotoNotAdded,
     TextId::ReasonRequestRefused,
     TextId::ReasonOutputRefused,
     TextId::ReasonWavRefused,

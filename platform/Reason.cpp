@@ -18,6 +18,7 @@ constexpr std::array<Entry, Reason::Count> kCatalogue{{
     {Reason::PhotoShownBlack, "The photo %1 is shown as a black slide: %2"},
     {Reason::MusicLeftOut, "The music file %1 is left out: %2"},
     {Reason::AudioNotAdded, "%1 is not added: %2"},
+    {Reason::PhotoNotAdded, "The photo %1 cannot be added: %2"},
     {Reason::RequestRefused, "No video made: the request %1 cannot be used: %2"},
     {Reason::OutputRefused, "No video made: the output %1 cannot be written: %2"},
     {Reason::WavRefused, "No WAV made from %1: %2"},

@@ -18,6 +18,7 @@ public:
         PhotoShownBlack,
         MusicLeftOut,
         AudioNotAdded,
+        PhotoNotAdded,
         RequestRefused,
         OutputRefused,
         WavRefused,

@@ -163,6 +163,11 @@ void Application::showNoImagesInFolderMessage()
     askUi(systemTools(), &Ui::showNoImagesInFolderMessage);
 }
 
+void Application::showPhotosNotAddedMessage(const QStringList& notAdded)
+{
+    askUi(systemTools(), &Ui::showPhotosNotAddedMessage, notAdded);
+}
+
 void Application::showMissingFilesMessage(const QStringList& files)
 {
     askUi(systemTools(), &Ui::showMissingFilesMessage, files);

@@ -51,6 +51,7 @@ public:
     QStringList chooseAudioFiles() override;
     void showAudioNotAddedMessage(const QStringList& notAdded) override;
     void showNoImagesInFolderMessage() override;
+    void showPhotosNotAddedMessage(const QStringList& notAdded) override;
     void showMissingFilesMessage(const QStringList& files) override;
     void showSlideshowCreationError(const QString& text) override;
     // The download page the update check was given.

@@ -157,12 +157,22 @@ void Ui::showSlideshowCreationError(const QString& text)
     tell(TextId::CreationErrorTitle, reasonTexts(lines).join(QLatin1Char('\n')).toHtmlEscaped(), TextId::Ok);
 }
 
+void Ui::tellNotAdded(int title, int body, int button, const QStringList& notAdded)
+{
+    QString text = interfaceText(body);
+    if (!notAdded.isEmpty())
+        text += QLatin1Char('\n') + missingFilesText(reasonTexts(notAdded));
+    tell(title, text, button);
+}
+
 void Ui::showAudioNotAddedMessage(const QStringList& notAdded)
 {
-    QString body = interfaceText(TextId::AudioNotAddedBody);
-    if (!notAdded.isEmpty())
-        body += QLatin1Char('\n') + missingFilesText(reasonTexts(notAdded));
-    tell(TextId::AudioNotAddedTitle, body, TextId::AudioNotAddedClose);
+    tellNotAdded(TextId::AudioNotAddedTitle, TextId::AudioNotAddedBody, TextId::AudioNotAddedClose, notAdded);
+}
+
+void Ui::showPhotosNotAddedMessage(const QStringList& notAdded)
+{
+    tellNotAdded(TextId::PhotosNotAddedTitle, TextId::PhotosNotAddedBody, TextId::PhotosNotAddedClose, notAdded);
 }
 
 void Ui::showNoImagesInFolderMessage()

@@ -32,8 +32,9 @@ public:
 
     // The text is plain: the failure code and a line for each thing known of the reason.
     void showSlideshowCreationError(const QString& text);
-    // Lists each file not added with its reason ("<file>: <why>").
+    // List each file not added with its reason, given as lines of the reason catalogue.
     void showAudioNotAddedMessage(const QStringList& notAdded);
+    void showPhotosNotAddedMessage(const QStringList& notAdded);
     void showNoImagesInFolderMessage();
     void showMissingFilesMessage(const QStringList& files);
     // The autosave could not be read and was put aside at keptAs.
@@ -69,6 +70,8 @@ private:
     bool ask(int title, const QString& body, int noButton, int yesButton);
     void tell(int title, const QString& body, int button);
     void tell(const QString& title, const QString& body, int button);
+    // The body, then each reason a line, in Russian.
+    void tellNotAdded(int title, int body, int button, const QStringList& notAdded);
 
     std::unique_ptr<Private> d;
 };

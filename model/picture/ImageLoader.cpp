@@ -104,23 +104,51 @@ QString readProblem(const QImageReader& reader, const QSize& size)
     return Reason(Reason::NotDecoded).text();
 }
 
+// Opens the reader on the file and reads the picture's size and format from its header into
+// info. Why the picture cannot be shown when the file cannot be opened or the picture has too
+// many pixels; empty otherwise.
+QString headerProblem(QImageReader& reader, const QString& path, ImageLoader::ImageInfo& info)
+{
+    const QString problem = openProblem(path);
+    if (!problem.isEmpty())
+        return problem;
+    reader.setFileName(path);
+    reader.setAutoTransform(false); // turned by its EXIF orientation, once
+    info.size = reader.size();
+    info.format = QString::fromLatin1(reader.format());
+    if (pixelCount(info.size) <= ImageLoader::kLargestPixelCount)
+        return QString();
+    return Reason(Reason::TooManyPixels,
+                  {QString::number(info.size.width()), QString::number(info.size.height()),
+                   QString::number(ImageLoader::kLargestPixelCount / 1000000)})
+        .text();
+}
+
+// The format the file's content shows, whatever its name says; empty when no reader knows it.
+QByteArray contentFormat(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QImageReader::imageFormat(&file) : QByteArray();
+}
+
+// Why the reader cannot read the picture, judged from its header; empty when it can. A reader
+// that can tell the size and does not found no whole header.
+QString pictureProblem(QImageReader& reader, const QString& path, const QSize& size)
+{
+    if (reader.canRead() && (size.isValid() || !reader.supportsOption(QImageIOHandler::Size)))
+        return QString();
+    if (contentFormat(path).isEmpty())
+        return Reason(Reason::UnsupportedFormat).text();
+    return Reason(PictureFileEnd::isCutShort(path) ? Reason::CutShort : Reason::DamagedData).text();
+}
+
 QImage load(const QString& path, const ImageLoader::DecodeSize& decodeSize, ImageLoader::ImageInfo& info)
 {
     info.failed = true;
-    info.problem = openProblem(path);
+    QImageReader reader;
+    info.problem = headerProblem(reader, path, info);
     if (!info.problem.isEmpty())
         return QImage();
-    QImageReader reader(path);
-    reader.setAutoTransform(false); // turned by its EXIF orientation below, once
-    info.size = reader.size();
-    info.format = QString::fromLatin1(reader.format());
-    if (pixelCount(info.size) > ImageLoader::kLargestPixelCount) {
-        info.problem = Reason(Reason::TooManyPixels, {QString::number(info.size.width()),
-                                                      QString::number(info.size.height()),
-                                                      QString::number(ImageLoader::kLargestPixelCount / 1000000)})
-                           .text();
-        return QImage();
-    }
     // Before the decoder, which would draw the missing part grey or print its own error.
     if (PictureFileEnd::isCutShort(path)) {
         info.problem = Reason(Reason::CutShort).text();
@@ -172,6 +200,17 @@ bool ImageLoader::coverFits(const QSizeF& scaled, const QSize& covered)
 {
     // In doubles: the size of a picture of one line scaled up overflows an int.
     return scaled.width() * scaled.height() <= double(kLargestCoverScale) * double(pixelCount(covered));
+}
+
+ImageLoader::ImageInfo ImageLoader::inspectImage(const QString& path)
+{
+    ImageInfo info;
+    QImageReader reader;
+    info.problem = headerProblem(reader, path, info);
+    if (info.problem.isEmpty())
+        info.problem = pictureProblem(reader, path, info.size);
+    info.failed = !info.problem.isEmpty();
+    return info;
 }
 
 QImage ImageLoader::loadImage(const QString& path, int size, ImageInfo* info)

@@ -41,6 +41,12 @@ using DecodeSize = std::function<DecodePlan(const QSize& upright)>;
 // True when a picture scaled to `scaled` to cover `covered` is within kLargestCoverScale.
 bool coverFits(const QSizeF& scaled, const QSize& covered);
 
+// What the file's header tells without decoding the picture: its size and format, or why the
+// picture cannot be shown (the file cannot be opened, no reader takes it, its header is cut
+// short or damaged, it has more than kLargestPixelCount pixels). A picture that passes may
+// still fail to decode.
+ImageInfo inspectImage(const QString& path);
+
 // Loads a picture upright by its EXIF orientation, drawn over opaque black in
 // ARGB32_Premultiplied. A size above 0 decodes it just large enough to cover a
 // size x size square; 0 or less loads it full size. Null when it cannot be read,

@@ -183,6 +183,21 @@ TY_GALLERY_ENTRY("messages-program")
     });
     shots.inEachPalette("folder-not-opened", [ui] { ui->showOpenError(QStringLiteral("/")); });
     shots.inEachPalette("no-images-in-folder", [ui] { ui->showNoImagesInFolderMessage(); });
+    shots.inEachPalette("photos-not-added", [ui] {
+        const auto notAdded = [](const QString& name, const Reason& why) {
+            return Reason(Reason::PhotoNotAdded, {QStringLiteral("/home/anna/Фото/") + name, why.text()}).text();
+        };
+        ui->showPhotosNotAddedMessage({notAdded(QStringLiteral("fake.jpg"), Reason(Reason::UnsupportedFormat)),
+                                       notAdded(QStringLiteral("IMG_0413.jpg"), Reason(Reason::CutShort)),
+                                       notAdded(QStringLiteral("panorama.png"),
+                                                Reason(Reason::TooManyPixels, {"40000", "12000", "256"}))});
+    });
+    shots.inEachPalette("photos-not-added-many", [ui] {
+        QStringList notAdded;
+        for (const QString& photo : missingPhotos(12))
+            notAdded << Reason(Reason::PhotoNotAdded, {photo, Reason(Reason::DamagedData).text()}).text();
+        ui->showPhotosNotAddedMessage(notAdded);
+    });
     shots.inEachPalette("autosave-kept-aside", [ui] {
         ui->showAutosaveKeptAside(
             QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/latest-unreadable-20241107-093012-"

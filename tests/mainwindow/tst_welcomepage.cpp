@@ -2,6 +2,7 @@
 #include "support/UiTestSupport.h"
 
 #include "model/ProjectFile.h"
+#include "platform/Reason.h"
 #include "slideshow/MainWindowWelcomePage.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/shell/CSystemTools.h"
@@ -176,28 +177,38 @@ void TestWelcomePage::leaveTurnsTheLightOff()
 void TestWelcomePage::refusedImagesKeepTheWelcomePage_data()
 {
     QTest::addColumn<bool>("withProject");
+    QTest::addColumn<bool>("notAPicture"); // a text named like a photo
     QTest::addColumn<int>("noImageMessages");
     // The files vanish between the drag's start and the drop: the project page finds none.
-    QTest::newRow("gone before the drop") << true << 1;
+    QTest::newRow("gone before the drop") << true << false << 1;
     // Before the first project exists the drop has nowhere to go.
-    QTest::newRow("no project yet") << false << 0;
+    QTest::newRow("no project yet") << false << false << 0;
+    // Named with its reason once the drop is over.
+    QTest::newRow("no picture") << true << true << 0;
 }
 
 void TestWelcomePage::refusedImagesKeepTheWelcomePage()
 {
     QFETCH(bool, withProject);
+    QFETCH(bool, notAPicture);
     QFETCH(int, noImageMessages);
     const QString photo = writeImage(m_dir->filePath(QStringLiteral("gone.jpg")));
+    if (notAPicture) {
+        QFile text(photo);
+        QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate) && text.write("a text") == 6);
+    }
     ManualAnimationClock clock;
     WindowFixture f(withProject);
     MainWindow::WelcomePage* page = f.window()->welcomePage();
     Drag drag(page, {photo});
     QVERIFY(drag.enter());
-    if (withProject)
+    if (withProject && !notAPicture)
         QVERIFY(QFile::remove(photo));
     drag.drop();
     QCOMPARE(f.currentPage(), int(MainWindow::WelcomePageIndex));
     QCOMPARE(pageMessages().noImages, noImageMessages);
+    const QString notAdded = Reason(Reason::PhotoNotAdded, {photo, Reason(Reason::UnsupportedFormat).text()}).text();
+    QTRY_COMPARE(pageMessages().photosNotAdded, notAPicture ? QList<QStringList>{{notAdded}} : QList<QStringList>());
     if (withProject)
         QCOMPARE(f.window()->project()->itemCount(), 1);
     else

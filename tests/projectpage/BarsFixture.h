@@ -19,7 +19,7 @@ struct BarsFixture
     explicit BarsFixture(int colourSlides = 4)
     {
         ProjectPage::setMessages({[] { return false; }, [] {}, [](const QStringList&) {}, [](const QString&) {},
-                                  [](const QString&) { return false; }});
+                                  [](const QString&) { return false; }, [](const QStringList&) {}});
         page = std::make_unique<ProjectPage>(&history, settings.folder(), nullptr);
         page->previewPanel()->setMusicPlayerFactory(
             [](QObject* parent) { return new Mp3(new FakeAudioPlayer, parent); });

@@ -11,6 +11,7 @@
 #include "pages/SlideRowWidget.h"
 #include "pages/VideoPlayer.h"
 #include "pages/VideoPlayerWidget.h"
+#include "platform/Reason.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CWidgetText.h"
 
@@ -53,6 +54,7 @@ private slots:
     void applyToAll();
     void newSlidesTakeProjectDefaults();
     void folders();
+    void unreadablePhotosAreLeftOutAndNamed();
     void sortButtonsStayCheckedAndToggleOrder();
     void shuffleKeepsTitleFirst();
     void reorderKeepsSelectedSlides_data();
@@ -268,6 +270,44 @@ void TestSlideOperations::folders()
     f.page()->addImageFiles({f.folder() + QStringLiteral("/empty")}, -1);
     QCOMPARE(f.messages.noImages, 1);
     QCOMPARE(f.order(), (QStringList{"T", "a", "b", "1"}));
+}
+
+// Files whose headers show no picture to be read make no slide; one message names each with
+// its reason, once the adding is over.
+void TestSlideOperations::unreadablePhotosAreLeftOutAndNamed()
+{
+    PageFixture f(QStringLiteral("c"));
+    const QString good = f.writeImage(QStringLiteral("mixed/b-good.jpg"));
+    QFile photo(good);
+    QVERIFY(photo.open(QIODevice::ReadOnly));
+    const QByteArray header = photo.read(24);
+    const QList<QPair<QString, QByteArray>> bad = {
+        {QStringLiteral("mixed/a-fake.jpg"), QByteArray("a text, not a picture")},
+        {QStringLiteral("mixed/c-empty.png"), QByteArray()},
+        {QStringLiteral("mixed/d-cut.jpg"), header},
+    };
+    for (const auto& file : bad) {
+        QFile written(f.folder() + QLatin1Char('/') + file.first);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write(file.second) == file.second.size());
+    }
+    const auto line = [&f](const QString& name, Reason::Id why) {
+        return Reason(Reason::PhotoNotAdded, {f.folder() + QLatin1Char('/') + name, Reason(why).text()}).text();
+    };
+
+    f.page()->addImageFiles({f.folder() + QStringLiteral("/mixed")}, -1);
+    QCOMPARE(f.order(), (QStringList{"T", "1", "b-good"}));
+    QVERIFY(f.messages.photosNotAdded.isEmpty());
+    QTRY_COMPARE(f.messages.photosNotAdded.size(), 1);
+    QCOMPARE(f.messages.photosNotAdded.first(),
+             (QStringList{line(bad.at(0).first, Reason::UnsupportedFormat),
+                          line(bad.at(1).first, Reason::UnsupportedFormat), line(bad.at(2).first, Reason::CutShort)}));
+
+    // A single file that is no picture adds nothing and is named alone.
+    f.page()->addImageFiles({f.folder() + QLatin1Char('/') + bad.at(0).first}, -1);
+    QTRY_COMPARE(f.messages.photosNotAdded.size(), 2);
+    QCOMPARE(f.messages.photosNotAdded.last(), QStringList{line(bad.at(0).first, Reason::UnsupportedFormat)});
+    QCOMPARE(f.order(), (QStringList{"T", "1", "b-good"}));
+    QCOMPARE(f.messages.noImages, 0);
 }
 
 void TestSlideOperations::sortButtonsStayCheckedAndToggleOrder()

@@ -304,6 +304,7 @@ void TestUi::errorIconOnlyOnErrors_data()
     QTest::addColumn<QString>("icon");
     const QString error = QStringLiteral(":/messagebox-error.svg");
     QTest::newRow("audio not added") << UiCall([](Ui* ui) { ui->showAudioNotAddedMessage({}); }) << error;
+    QTest::newRow("photos not added") << UiCall([](Ui* ui) { ui->showPhotosNotAddedMessage({}); }) << error;
     QTest::newRow("missing files") << UiCall([](Ui* ui) { ui->showMissingFilesMessage({QStringLiteral("/a.jpg")}); })
                                    << error;
     QTest::newRow("question") << UiCall([](Ui* ui) { ui->confirmClearHistory(); }) << QString();
@@ -363,6 +364,15 @@ void TestUi::failuresShowTheirReasons_data()
            })
         << QStringList{interfaceText(43), interfaceText(44),
                        "1. «/m/&lt;i&gt;.mp3» не добавлен: Файл не удалось раскодировать.<br>2. «/m/d» не добавлен: В нём нет"};
+    QTest::newRow("photos not added")
+        << UiCall([](Ui* ui) {
+               ui->showPhotosNotAddedMessage(
+                   {Reason(Reason::PhotoNotAdded, {"/p/<i>.jpg", Reason(Reason::UnsupportedFormat).text()}).text(),
+                    Reason(Reason::PhotoNotAdded, {"/p/cut.png", Reason(Reason::CutShort).text()}).text()});
+           })
+        << QStringList{interfaceText(TextId::PhotosNotAddedTitle), interfaceText(TextId::PhotosNotAddedBody),
+                       "1. Фото «/p/&lt;i&gt;.jpg» не добавлено: Формат файла не поддерживается.<br>2. Фото "
+                       "«/p/cut.png» не добавлено: Файл обрезан: изображение в нём не целиком."};
     QTest::newRow("autosave kept aside")
         << UiCall([](Ui* ui) { ui->showAutosaveKeptAside("/c/latest-unreadable-1-a"); })
         << QStringList{interfaceText(TextId::AutosaveKeptAsideTitle), interfaceText(TextId::AutosaveKeptAsideBody),

@@ -123,6 +123,7 @@ int runMainWindowTestMain(int argc, char** argv, int (*run)(int, char**))
     ProjectPage::Messages messages;
     messages.confirmClearProject = [] { return true; };
     messages.showNoImagesInFolder = [] { ++pageMessages().noImages; };
+    messages.showPhotosNotAdded = [](const QStringList& notAdded) { pageMessages().photosNotAdded.append(notAdded); };
     messages.showMissingFiles = [](const QStringList&) {};
     messages.showCreationError = [](const QString& error) { pageMessages().errors.append(error); };
     ProjectPage::setMessages(messages);

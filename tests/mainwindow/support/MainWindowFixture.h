@@ -39,6 +39,7 @@ SettingsProvider* testSettings();
 struct PageMessages
 {
     int noImages = 0;
+    QList<QStringList> photosNotAdded;
     QStringList errors;
     void reset() { *this = PageMessages(); }
 };

@@ -219,6 +219,11 @@ void TestImageLoader::information()
     QCOMPARE(info.size, QSize(8, 6));
     QCOMPARE(info.format, QStringLiteral("png"));
     QVERIFY(!info.failed);
+    // A picture named for another format is read by its content.
+    const ImageLoader::ImageInfo header = ImageLoader::inspectImage(write("named.jpg", encode(quadrants(8, 6), "png")));
+    QVERIFY2(!header.failed, qPrintable(header.problem));
+    QCOMPARE(header.size, QSize(8, 6));
+    QCOMPARE(header.format, QStringLiteral("png"));
 
     QVERIFY(loadImage(write("info-broken.jpg", "broken"), 100, &info).isNull());
     QVERIFY(info.failed);
@@ -271,6 +276,10 @@ void TestImageLoader::tooLarge()
         QCOMPARE(info.failed, refused);
         QCOMPARE(info.problem.contains(QLatin1String("256 million")), refused);
     }
+    const ImageLoader::ImageInfo header = ImageLoader::inspectImage(path);
+    QCOMPARE(header.size, declared);
+    QCOMPARE(header.failed, refused);
+    QCOMPARE(header.problem, info.problem);
 }
 
 void TestImageLoader::unreadable_data()
@@ -278,22 +287,29 @@ void TestImageLoader::unreadable_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Reason::Id>("problem");
+    // What the header alone tells, without decoding: empty where it looks whole.
+    QTest::addColumn<QString>("header");
+    const QString whole;
+    const QString cut = Reason(Reason::CutShort).text();
+    const QString unsupported = Reason(Reason::UnsupportedFormat).text();
     const QByteArray jpeg = orientedJpeg(quadrants(64, 64), QDataStream::LittleEndian, 6);
     const QByteArray png = encode(quadrants(64, 64), "png");
     const int app1End = jpeg.indexOf(QByteArray("\xFF\xE0", 2));
-    QTest::newRow("zero bytes") << "empty.jpg" << QByteArray() << Reason::UnsupportedFormat;
-    QTest::newRow("text named jpg") << "text.jpg" << QByteArray("hello, not a picture") << Reason::UnsupportedFormat;
-    QTest::newRow("cut after app1") << "cut-app1.jpg" << jpeg.left(app1End) << Reason::CutShort;
-    QTest::newRow("cut in header") << "cut-header.jpg" << jpeg.left(app1End + 40) << Reason::CutShort;
-    QTest::newRow("cut in scan") << "cut-scan.jpg" << jpeg.left(jpeg.size() - 60) << Reason::CutShort;
-    QTest::newRow("cut before its end marker") << "cut-end.jpg" << jpeg.left(jpeg.size() - 2) << Reason::CutShort;
-    QTest::newRow("png cut") << "cut.png" << png.left(60) << Reason::CutShort;
-    QTest::newRow("png cut before IEND") << "cut-end.png" << png.left(png.size() - 12) << Reason::CutShort;
+    QTest::newRow("zero bytes") << "empty.jpg" << QByteArray() << Reason::UnsupportedFormat << unsupported;
+    QTest::newRow("text named jpg") << "text.jpg" << QByteArray("hello, not a picture") << Reason::UnsupportedFormat
+                                    << unsupported;
+    QTest::newRow("cut after app1") << "cut-app1.jpg" << jpeg.left(app1End) << Reason::CutShort << cut;
+    QTest::newRow("cut in header") << "cut-header.jpg" << jpeg.left(app1End + 40) << Reason::CutShort << cut;
+    QTest::newRow("cut in scan") << "cut-scan.jpg" << jpeg.left(jpeg.size() - 60) << Reason::CutShort << whole;
+    QTest::newRow("cut before its end marker")
+        << "cut-end.jpg" << jpeg.left(jpeg.size() - 2) << Reason::CutShort << whole;
+    QTest::newRow("png cut") << "cut.png" << png.left(60) << Reason::CutShort << cut;
+    QTest::newRow("png cut before IEND") << "cut-end.png" << png.left(png.size() - 12) << Reason::CutShort << whole;
     QByteArray damaged = png;
     damaged.replace(damaged.size() / 2, 8, QByteArray(8, 'x'));
-    QTest::newRow("png damaged") << "damaged.png" << damaged << Reason::DamagedData;
+    QTest::newRow("png damaged") << "damaged.png" << damaged << Reason::DamagedData << whole;
     QTest::newRow("random bytes") << "noise.jpg" << QByteArray("\xFF\xD8\xFF\xE1\x00\x02\x13\x37\xFF\xDA", 10)
-                                  << Reason::DamagedData;
+                                  << Reason::DamagedData << Reason(Reason::DamagedData).text();
 }
 
 void TestImageLoader::unreadable()
@@ -301,8 +317,12 @@ void TestImageLoader::unreadable()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(Reason::Id, problem);
+    QFETCH(QString, header);
     const QString path = write(name, bytes);
     QVERIFY(!path.isEmpty());
+    const ImageLoader::ImageInfo seen = ImageLoader::inspectImage(path);
+    QCOMPARE(seen.problem, header);
+    QCOMPARE(seen.failed, !header.isEmpty());
     for (int size : {0, 100}) {
         ImageLoader::ImageInfo info;
         QVERIFY(loadImage(path, size, &info).isNull());
@@ -367,6 +387,7 @@ void TestImageLoader::notPermitted()
     ImageLoader::ImageInfo info;
     QVERIFY(loadImage(path, 0, &info).isNull());
     QCOMPARE(info.problem, Reason(Reason::NoPermission).text());
+    QCOMPARE(ImageLoader::inspectImage(path).problem, info.problem);
 }
 
 void TestImageLoader::otherFormats_data()
@@ -386,11 +407,16 @@ void TestImageLoader::otherFormats()
     const QImage image = loadImage(path, 10);
     QCOMPARE(image.size(), QSize(20, 10));
     QVERIFY(near(image.pixelColor(0, 0), TopLeft));
+    const ImageLoader::ImageInfo header = ImageLoader::inspectImage(path);
+    QVERIFY2(!header.failed, qPrintable(header.problem));
+    QCOMPARE(header.size, QSize(40, 20));
 
     QVERIFY(loadImage(m_dir.path(), 0).isNull());
     QVERIFY(QDir(m_dir.path()).mkpath("folder.jpg"));
     QVERIFY(loadImage(m_dir.filePath("folder.jpg"), 0).isNull());
+    QCOMPARE(ImageLoader::inspectImage(m_dir.filePath("folder.jpg")).problem, Reason(Reason::NotRegularFile).text());
     QVERIFY(loadImage(m_dir.filePath("missing.jpg"), 100).isNull());
+    QCOMPARE(ImageLoader::inspectImage(m_dir.filePath("missing.jpg")).problem, Reason(Reason::FileMissing).text());
 }
 
 void TestImageLoader::pipeIsNotOpened()
@@ -401,6 +427,7 @@ void TestImageLoader::pipeIsNotOpened()
     ImageLoader::ImageInfo info;
     QVERIFY(loadImage(pipe, 100, &info).isNull());
     QVERIFY(info.failed);
+    QCOMPARE(ImageLoader::inspectImage(pipe).problem, Reason(Reason::NotRegularFile).text());
 }
 
 void TestImageLoader::suffixes_data()

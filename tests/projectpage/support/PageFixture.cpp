@@ -62,6 +62,7 @@ RecordedMessages::RecordedMessages()
         return replaceAnswer;
     };
     replacement.showNoImagesInFolder = [this] { ++noImages; };
+    replacement.showPhotosNotAdded = [this](const QStringList& notAdded) { photosNotAdded.append(notAdded); };
     replacement.showMissingFiles = [this](const QStringList& files) { missing.append(files); };
     replacement.showCreationError = [this](const QString& error) { errors.append(error); };
     ProjectPage::setMessages(replacement);

@@ -38,6 +38,7 @@ struct RecordedMessages
     // The files the page asked to replace.
     QStringList replaceQuestions;
     int noImages = 0;
+    QList<QStringList> photosNotAdded;
     QList<QStringList> missing;
     QStringList errors;
 };
