@@ -1,6 +1,6 @@
 // The main window under TyStyle: the welcome page idle and lit by a drag of photos, the project
-// page over a few photos, the history page, the settings page over the overlay, composing, and the
-// title bar with its update and crash buttons.
+// page over a few photos, the history page, the settings page over the overlay, composing, the
+// title bar with its update and crash buttons, and the message naming photos not added.
 
 #include "Gallery.h"
 
@@ -15,8 +15,10 @@
 #include "slideshow/MainWindow.h"
 #include "slideshow/MainWindowParts.h"
 #include "slideshow/MainWindowWelcomePage.h"
+#include "slideshow/Ui.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CComboBase.h"
+#include "uilib/controls/CDialog.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/shell/CApplicaiton.h"
@@ -244,4 +246,52 @@ TY_GALLERY_ENTRY("mainwindow-titlebar")
     settleGallery();
     const QImage whole = compositeWindows({window.get()});
     page.add(whole.copy(0, 0, whole.width(), window->titleBar()->height() + 8), QStringLiteral("update-and-crash"));
+}
+
+// Four photos and two files that are no pictures added to a new project in a window as large as
+// a 1280 x 720 screen: the message that names the two over the project page, in both palettes.
+TY_GALLERY_ENTRY("mainwindow-photos-not-added")
+{
+    ProgramSettings settings;
+    QTemporaryDir dir;
+    const QStringList photos = writePhotos(dir);
+    const QString text = dir.filePath(QStringLiteral("заметки.jpg"));
+    const QString cut = dir.filePath(QStringLiteral("IMG_0413.jpg"));
+    QFile source(photos.first());
+    QFile textFile(text);
+    QFile cutFile(cut);
+    if (!source.open(QIODevice::ReadOnly) || !textFile.open(QIODevice::WriteOnly)
+        || !cutFile.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    textFile.write("Купить плёнку");
+    cutFile.write(source.read(40));
+    textFile.close();
+    cutFile.close();
+    QStringList notAdded;
+    ProjectPage::Messages messages;
+    messages.showPhotosNotAdded = [&notAdded](const QStringList& lines) { notAdded = lines; };
+    ProjectPage::setMessages(messages);
+    Ui ui(nullptr);
+    for (bool dark : {false, true}) {
+        useAppStyle(dark);
+        auto window = std::make_unique<MainWindow>();
+        window->setGeometry(0, 0, 1280, 720);
+        window->newProject();
+        showExposed(window.get());
+        window->projectPage()->addImageFiles(photos + QStringList{text, cut}, 1);
+        showProjectPage(window.get(), photos);
+        ui.setMainWindow(window.get());
+        CSystemTools::setDialogRunner([&](CDialog* dialog) {
+            dialog->showModeless(CWindow::CenteredOnParent);
+            settleGallery();
+            page.add(compositeWindows({window.get(), dialog}), QStringLiteral("1280x720"), dark);
+            dialog->close();
+            return 0;
+        });
+        ui.showPhotosNotAddedMessage(notAdded);
+        CSystemTools::setDialogRunner({});
+        ui.setMainWindow(nullptr);
+    }
+    ProjectPage::setMessages({});
 }
