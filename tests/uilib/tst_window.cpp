@@ -403,6 +403,39 @@ private slots:
         QCOMPARE(unnamed.geometry(), primaryArea());
     }
 
+    void geometryFromScreenOfAnotherWidth_data()
+    {
+        // Saved on a 1920 pixel wide screen, which the toolkit's own restore refuses here.
+        QTest::addColumn<QRect>("saved");
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<QRect>("restored");
+        const QRect area = primaryArea();
+        QTest::newRow("inside") << QRect(100, 80, 300, 200) << false << QRect(100, 80, 300, 200);
+        QTest::newRow("beyond the corner, moved in")
+            << QRect(area.right() - 100, area.bottom() - 50, 300, 200) << false
+            << QRect(area.right() - 299, area.bottom() - 199, 300, 200);
+        QTest::newRow("larger, shrunk") << QRect(139, 178, 1641, 725) << false << area;
+        QTest::newRow("maximised, restored within") << QRect(139, 178, 1641, 725) << true << area;
+    }
+
+    void geometryFromScreenOfAnotherWidth()
+    {
+        QFETCH(QRect, saved);
+        QFETCH(bool, maximised);
+        QFETCH(QRect, restored);
+        const QByteArray bytes = geometrySavedOn(1920, saved, maximised);
+        QVERIFY(!QWidget().restoreGeometry(bytes));
+        settings()->setValue(QStringLiteral("Wide_Geometry"), bytes);
+        CWindow window(CWindow::Resizable, nullptr, CWindow::Default, false, QStringLiteral("Wide"));
+        window.restoreSavedGeometry();
+        QVERIFY(settings()->contains(QStringLiteral("Wide_Geometry")));
+        QCOMPARE(window.isMaximized(), maximised);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.showNormal();
+        QTRY_COMPARE(window.geometry(), restored);
+    }
+
     void noObjectNameLeavesSettingsUntouched()
     {
         settings()->setValue(QStringLiteral("other"), 1);

@@ -13,7 +13,6 @@
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CTitleBar.h"
 
-#include <QDataStream>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,6 +24,15 @@ const Openbox* openbox = nullptr;
 QRect availableArea()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The rectangle moved into the area, and shrunk to it where larger.
+QRect fittedInto(const QRect& area, QRect rect)
+{
+    rect.setSize(rect.size().boundedTo(area.size()));
+    rect.moveLeft(qBound(area.left(), rect.left(), area.left() + area.width() - rect.width()));
+    rect.moveTop(qBound(area.top(), rect.top(), area.top() + area.height() - rect.height()));
+    return rect;
 }
 
 QRect globalRect(const QWidget* widget)
@@ -44,18 +52,6 @@ bool textWhole(CButton* button)
 {
     button->grab();
     return !button->isTextElided() && button->width() >= button->sizeHint().width();
-}
-
-// What QWidget::saveGeometry() writes for a normal window at that rectangle on a screen of that
-// width (its version 3.0). The toolkit refuses it on a screen much narrower or wider.
-QByteArray geometrySavedOn(int screenWidth, const QRect& rect)
-{
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_4_0);
-    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << rect << rect << qint32(0) << quint8(0) << quint8(0)
-           << qint32(screenWidth) << rect;
-    return bytes;
 }
 
 // A main window shown as the program shows it, over a project of photos and music.
@@ -136,14 +132,17 @@ void MainWindowScreenTest::savedOnLargerScreen()
 
 void MainWindowScreenTest::savedOnFullHdScreen()
 {
-    // As a user closed it on a 1920 x 1080 screen.
-    const QByteArray saved = geometrySavedOn(1920, QRect(139, 178, 1641, 725));
+    // As a user closed it on a 1920 x 1080 screen: it comes back there, moved and shrunk into a
+    // smaller screen.
+    const QRect closed(139, 178, 1641, 725);
+    const QByteArray saved = geometrySavedOn(1920, closed);
     for (int start = 0; start < 10; ++start) {
         HangWatchdog watchdog(60000, "main window from a full HD screen");
         testSettings()->setValue(QStringLiteral("MainWindow_Geometry"), saved);
         ShownProject shown;
         checkOnScreen(&shown.window);
         const QRect opened = shown.window.geometry();
+        QCOMPARE(opened, fittedInto(availableArea(), closed));
         shown.window.showMaximized();
         QTRY_COMPARE(shown.window.geometry(), availableArea());
         checkOnScreen(&shown.window);

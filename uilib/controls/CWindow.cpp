@@ -97,18 +97,28 @@ bool onAnyScreen(const QRect& rect)
                        [&rect](QScreen* screen) { return screen->geometry().intersects(rect); });
 }
 
-// The frame rectangle a QWidget::saveGeometry() block was taken at; empty for other bytes.
-QRect savedFrameGeometry(const QByteArray& bytes)
+// What a QWidget::saveGeometry() block holds; invalid for other bytes.
+struct SavedGeometry
 {
-    QDataStream stream(bytes);
-    stream.setVersion(QDataStream::Qt_4_0);
-    quint32 magic = 0;
-    quint16 majorVersion = 0;
-    quint16 minorVersion = 0;
+    explicit SavedGeometry(const QByteArray& bytes)
+    {
+        QDataStream stream(bytes);
+        stream.setVersion(QDataStream::Qt_4_0);
+        quint32 magic = 0;
+        quint16 majorVersion = 0;
+        quint16 minorVersion = 0;
+        qint32 screenNumber = 0;
+        quint8 maximisedByte = 0;
+        stream >> magic >> majorVersion >> minorVersion >> frame >> normal >> screenNumber >> maximisedByte;
+        maximised = maximisedByte != 0;
+        valid = magic == 0x1D9D0CB && stream.status() == QDataStream::Ok && normal.isValid();
+    }
+
+    bool valid = false;
     QRect frame;
-    stream >> magic >> majorVersion >> minorVersion >> frame;
-    return magic == 0x1D9D0CB && stream.status() == QDataStream::Ok ? frame : QRect();
-}
+    QRect normal;
+    bool maximised = false;
+};
 
 QScreen* screenOrPrimary(QScreen* screen)
 {
@@ -355,15 +365,30 @@ public:
             return;
         const QRect kept = owner->geometry();
         const QByteArray saved = owner->savedGeometry();
-        geometryRestored = owner->restoreGeometry(saved);
+        geometryRestored = restoreFrom(saved);
         // restoreGeometry() moves a rectangle from a screen that is gone onto the primary one,
         // so the saved rectangle is asked too.
-        if (!geometryRestored || (onAnyScreen(owner->geometry()) && onAnyScreen(savedFrameGeometry(saved))))
+        if (!geometryRestored || (onAnyScreen(owner->geometry()) && onAnyScreen(SavedGeometry(saved).frame)))
             return;
         if (CSettingsStorage* settings = appSettings())
             atTopLevel(settings, [&] { settings->remove(geometryKey(name)); });
         owner->setGeometry(kept);
         geometryRestored = false;
+    }
+
+    // QWidget::restoreGeometry(), which refuses a block saved on a screen of quite another width;
+    // from such a block the normal rectangle comes back moved and shrunk into the screen's area.
+    bool restoreFrom(const QByteArray& bytes)
+    {
+        if (owner->restoreGeometry(bytes))
+            return true;
+        const SavedGeometry saved(bytes);
+        if (!saved.valid)
+            return false;
+        owner->setGeometry(clampRectToScreen(saved.normal, saved.normal));
+        if (saved.maximised)
+            owner->setWindowState(owner->windowState() | Qt::WindowMaximized);
+        return true;
     }
 
     void moveOntoParentScreen()
@@ -525,7 +550,7 @@ void CWindow::restoreSavedGeometry()
 {
     if (!d->geometryRestored) {
         const QByteArray bytes = savedGeometry();
-        if ((bytes.isEmpty() || !restoreGeometry(bytes)) && isHidden())
+        if (!d->restoreFrom(bytes) && isHidden())
             defaultPlacement();
     }
     keepOnScreen();

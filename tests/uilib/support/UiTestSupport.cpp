@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDataStream>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFile>
@@ -225,6 +226,16 @@ bool isFlatImage(const QImage& image)
         }
     }
     return true;
+}
+
+QByteArray geometrySavedOn(int screenWidth, const QRect& normal, bool maximised)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << normal << normal << qint32(0) << quint8(maximised)
+           << quint8(0) << qint32(screenWidth) << normal;
+    return bytes;
 }
 
 DarkTestPalette::DarkTestPalette(QObject* parent)

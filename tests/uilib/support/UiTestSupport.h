@@ -12,6 +12,7 @@
 //   writeSquareSvg(path, side, c)   a one-colour square SVG fixture
 //   fileUrlsMime(paths)             new drag data holding the paths as file URLs
 //   devicePixel(img, x, y)          pixel probes in device pixels; logicalPixel() in logical ones
+//   geometrySavedOn(width, rect)    a window's saved geometry as another screen's width gave it
 //   DarkTestPalette                 a dark palette, registered by registerDarkTestPalette()
 //   WindowPointer pointer(window);  mouse presses, moves and releases at global points
 //   clickAsUser(button)             a user's click through the button's window, true once it came through
@@ -127,6 +128,9 @@ QColor devicePixel(const QImage& image, int x, int y);
 QColor logicalPixel(const QImage& image, const QPointF& point);
 // True when every pixel of the image has the same value.
 bool isFlatImage(const QImage& image);
+// What QWidget::saveGeometry() (its version 3.0) writes for a window at that normal rectangle on a
+// screen of that width. The toolkit refuses it on a screen much narrower or wider.
+QByteArray geometrySavedOn(int screenWidth, const QRect& normal, bool maximised = false);
 
 // Types the text into the widget, one key press and release a character, a surrogate pair as one
 // character; for any text, where QTest::keyClicks takes Latin-1 only.
