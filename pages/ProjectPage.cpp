@@ -138,7 +138,13 @@ ProjectPage::~ProjectPage() = default;
 
 void ProjectPage::buildLayout()
 {
-    QHBoxLayout* page = ensureHBoxLayout(this, QMargins(16, 0, 16, 16), 0);
+    // The bottom margin gives way down to half on a small screen, where every control still shows whole.
+    QVBoxLayout* outer = ensureVBoxLayout(this, QMargins(16, 0, 16, 0), 0);
+    m_columns = new QHBoxLayout;
+    m_columns->setContentsMargins(0, 0, 0, 0);
+    m_columns->setSpacing(0);
+    outer->addLayout(m_columns, 1);
+    outer->addItem(new ElasticSpacer(8, 16, Qt::Vertical));
 
     // The preview panel first: the other parts reach it through the page.
     m_preview = new VideoPlayerWidget(this);
@@ -186,23 +192,22 @@ void ProjectPage::buildLayout()
     buttons->addWidget(m_composeButton);
     right->addLayout(buttons);
 
-    page->addLayout(left, 10);
-    page->addLayout(m_selectionActions);
-    page->addItem(new ElasticSpacer(0, 16, Qt::Horizontal));
-    page->addLayout(right, 6);
+    m_columns->addLayout(left, 10);
+    m_columns->addLayout(m_selectionActions);
+    m_columns->addItem(new ElasticSpacer(0, 16, Qt::Horizontal));
+    m_columns->addLayout(right, 6);
 }
 
 QSize ProjectPage::sizeHint() const
 {
     const QSize hint = CWidgetBase::sizeHint();
-    auto* page = static_cast<QBoxLayout*>(layout());
-    const QMargins margins = page->contentsMargins();
+    const QMargins margins = layout()->contentsMargins();
     int fixed = margins.left() + margins.right();
     int stretches = 0;
     int perStretch = 0;
-    for (int i = 0; i < page->count(); ++i) {
-        const int width = page->itemAt(i)->sizeHint().width();
-        const int stretch = page->stretch(i);
+    for (int i = 0; i < m_columns->count(); ++i) {
+        const int width = m_columns->itemAt(i)->sizeHint().width();
+        const int stretch = m_columns->stretch(i);
         if (stretch == 0) {
             fixed += width;
             continue;

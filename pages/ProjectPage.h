@@ -15,6 +15,7 @@ class CButton;
 class CPanel;
 class Composer;
 class HistoryModel;
+class QHBoxLayout;
 class ProjectFile;
 class ProjectItem;
 class TextPage;
@@ -158,6 +159,8 @@ private:
     AudioBox* m_audioBox = nullptr;
     VideoSettingsBox* m_videoSettings = nullptr;
     CPanel* m_listPanel = nullptr;
+    // The columns of the page, above its bottom margin.
+    QHBoxLayout* m_columns = nullptr;
     CButton* m_previewButton = nullptr;
     CButton* m_composeButton = nullptr;
     TextPage* m_captionPage = nullptr;

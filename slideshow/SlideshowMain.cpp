@@ -29,11 +29,16 @@ QString slideshowApplicationName()
     return kApplicationName;
 }
 
+void useScreenScale()
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
 int runSlideshow(int& argc, char** argv, const std::function<void(Application&)>& beforeLoop)
 {
     StartupEnvironment::chooseQtPlatform();
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    useScreenScale();
     std::srand(unsigned(std::time(nullptr)));
 
     Application app(argc, argv);

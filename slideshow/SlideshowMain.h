@@ -14,5 +14,10 @@ class Application;
 // end-to-end driver, the screenshot and the start-up benchmark drive the program from there.
 int runSlideshow(int& argc, char** argv, const std::function<void(Application&)>& beforeLoop = {});
 
+// Scales the interface by the screen's own ratio (its dots per inch over 96), unrounded, as
+// ty_slideshow does; before the application object is made. A 1280x720 screen of 100 dpi, as Xvfb
+// reports it, then holds 1228x691 pixels of the interface.
+void useScreenScale();
+
 // The name the program runs under, which names its settings, history and autosave folders.
 QString slideshowApplicationName();

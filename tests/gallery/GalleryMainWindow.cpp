@@ -192,8 +192,8 @@ TY_GALLERY_ENTRY("mainwindow-pages")
 }
 
 // The project page of photos and music on a laptop's screens and a large one, the window as
-// large as the screen, at device pixel ratios 1 and 1.5, and the settings open over it once each
-// of their combos was opened.
+// large as the screen, at device pixel ratios 1 and 1.5 and as the program scales on a 1280x720
+// screen of 100 dpi, and the settings open over it once each of their combos was opened.
 TY_GALLERY_ENTRY("mainwindow-screens")
 {
     useAppStyle(true);
@@ -208,14 +208,28 @@ TY_GALLERY_ENTRY("mainwindow-screens")
         if (auto* photo = dynamic_cast<ProjectItemSimple*>(item))
             photos.append(photo->fileName());
     }
-    for (const QSize& screen : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
-        window->setGeometry(QRect(QPoint(0, 0), screen));
+    // A screen of 100 dpi, as Xvfb has it, holds its size over 100/96 of the program's pixels.
+    struct Screen
+    {
+        QSize size;
+        double scale;
+        QList<double> ratios;
+    };
+    const double xvfbScale = 100.0 / 96.0;
+    const QList<Screen> screens = {{QSize(1280, 720), 1.0, {1.0, 1.5}},
+                                   {QSize(1280, 720), xvfbScale, {xvfbScale}},
+                                   {QSize(1366, 768), 1.0, {1.0, 1.5}},
+                                   {QSize(1920, 1080), 1.0, {1.0, 1.5}}};
+    for (const Screen& screen : screens) {
+        window->setGeometry(0, 0, int(screen.size.width() / screen.scale), int(screen.size.height() / screen.scale));
         showExposed(window.get());
         showProjectPage(window.get(), photos);
         clock.advance(2000);
         settleGallery();
-        const QString state = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
-        for (double ratio : {1.0, 1.5})
+        QString state = QStringLiteral("%1x%2").arg(screen.size.width()).arg(screen.size.height());
+        if (screen.scale != 1.0)
+            state += QStringLiteral("-100dpi");
+        for (double ratio : screen.ratios)
             page.add(renderWidget(window.get(), ratio), state, true, ratio);
         window->showSettings();
         clock.advance(2000);

@@ -92,8 +92,10 @@ void TestProjectPageWidth::minimumFitsSmallScreen()
     QCOMPARE(page->minimumSizeHint().width(), expected);
     // The preview keeps the width of its frames; the settings and the music give way to it.
     QCOMPARE(right, page->previewPanel()->minimumWidth());
+    // A 1280x720 screen of 100 dpi, as Xvfb has it, holds 1228x691 pixels of the program's
+    // interface, which it scales by 100/96.
     const QSize minimum = window->minimumSizeHint();
-    QVERIFY2(minimum.width() <= 1280 && minimum.height() <= 720,
+    QVERIFY2(minimum.width() <= 1228 && minimum.height() <= 691,
              qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
 }
 

@@ -1,7 +1,8 @@
-// The main window with a project of photos and music on the screen it runs on, under openbox:
-// it opens wholly on the screen, also from a geometry saved on a larger screen (on every one of
-// ten starts) and when maximised and restored, with the title bar's close button and the compose
-// button in view and not cut.
+// The main window with a project of photos and music on the screen it runs on, under openbox and
+// at the scale the program takes from the screen (Xvfb's 100 dpi: 1.04): it opens wholly on the
+// screen, also from a geometry saved on a larger screen (on every one of ten starts) and when
+// maximised and restored, with the title bar's close button and the compose button in view and
+// not cut; the X server has it within the screen too.
 
 #include "support/MainWindowFixture.h"
 #include "support/Openbox.h"
@@ -10,12 +11,16 @@
 #include "app/SettingsProvider.h"
 #include "model/ProjectFile.h"
 #include "pages/ProjectPage.h"
+#include "slideshow/SlideshowMain.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CTitleBar.h"
 
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 
 namespace {
 
@@ -24,6 +29,17 @@ const Openbox* openbox = nullptr;
 QRect availableArea()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The same in the device pixels of the X server.
+QRect nativeArea()
+{
+    return QGuiApplication::primaryScreen()->handle()->availableGeometry();
+}
+
+QString describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
 // The rectangle moved into the area, and shrunk to it where larger.
@@ -92,6 +108,8 @@ void MainWindowScreenTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(openbox && openbox->isRunning());
+    qInfo("Screen %s at device pixel ratio %.4f", qPrintable(describe(nativeArea())),
+          QGuiApplication::primaryScreen()->devicePixelRatio());
 }
 
 void MainWindowScreenTest::cleanup()
@@ -160,12 +178,11 @@ void MainWindowScreenTest::checkOnScreen(MainWindow* window)
     QVERIFY2(window->minimumWidth() <= area.width() && window->minimumHeight() <= area.height(),
              qPrintable(QStringLiteral("minimum %1x%2").arg(window->minimumWidth()).arg(window->minimumHeight())));
     // The manager has placed the window where the toolkit asked.
-    QTRY_COMPARE(serverGeometry(window->windowHandle()), window->geometry());
-    QVERIFY2(area.contains(window->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                .arg(window->x())
-                                                                .arg(window->y())
-                                                                .arg(window->width())
-                                                                .arg(window->height())));
+    QWindow* native = window->windowHandle();
+    QTRY_COMPARE(serverGeometry(native), native->handle()->geometry());
+    // Wholly inside the area, in the interface's pixels and in the server's.
+    QVERIFY2(area.contains(window->geometry()), qPrintable(describe(window->geometry())));
+    QVERIFY2(nativeArea().contains(serverGeometry(native)), qPrintable(describe(serverGeometry(native))));
     CButton* close = window->titleBar()->closeButton();
     QVERIFY(wholeInView(close));
     CButton* compose = window->projectPage()->composeButton();
@@ -177,6 +194,7 @@ void MainWindowScreenTest::checkOnScreen(MainWindow* window)
 
 int main(int argc, char** argv)
 {
+    useScreenScale();
     const Openbox manager;
     openbox = &manager;
     return runMainWindowTestMain(argc, argv, [](int count, char** values) {
