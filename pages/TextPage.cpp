@@ -6,6 +6,7 @@
 #include "model/SlideBackground.h"
 #include "model/SlideInterfaces.h"
 #include "pages/EffectSelectors.h"
+#include "pages/ElasticSpacer.h"
 #include "pages/FontSizeSelector.h"
 #include "pages/FontsCombo.h"
 #include "pages/InterfaceText.h"
@@ -127,24 +128,26 @@ void TextPage::Private::build()
     cancelButton = new CButton(StyleKind::OutlinedButton56, page);
     saveButton = new CButton(StyleKind::GreenButton56, page);
 
+    // The gaps between the groups and the bottom margin give way on a small screen, so that the
+    // page shows every control whole in a window as high as a 1280x720 screen.
     auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(16, 8, 16, 16);
+    grid->setContentsMargins(16, 8, 16, 0);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(0);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->addWidget(backButton, 0, 0, 1, 3, Qt::AlignLeft);
-    grid->addItem(new QSpacerItem(0, 24, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
+    grid->addItem(new ElasticSpacer(8, 24, Qt::Vertical), 1, 0);
     grid->addWidget(startBackground, 2, 0);
-    grid->addItem(new QSpacerItem(0, 16, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
+    grid->addItem(new ElasticSpacer(4, 16, Qt::Vertical), 3, 0);
     grid->addWidget(textEditor, 4, 0, 1, 3);
     grid->addWidget(replaceText, 4, 1, 1, 2, Qt::AlignRight | Qt::AlignTop);
-    grid->addItem(new QSpacerItem(0, 16, QSizePolicy::Minimum, QSizePolicy::Fixed), 5, 0);
+    grid->addItem(new ElasticSpacer(4, 16, Qt::Vertical), 5, 0);
     grid->addWidget(heading, 6, 0, 1, 2);
-    grid->addItem(new QSpacerItem(0, 11, QSizePolicy::Minimum, QSizePolicy::Fixed), 7, 0);
+    grid->addItem(new ElasticSpacer(4, 11, Qt::Vertical), 7, 0);
     grid->addWidget(font, 8, 0);
     grid->addWidget(animation, 8, 1);
-    grid->addItem(new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::Fixed), 9, 0);
+    grid->addItem(new ElasticSpacer(4, 12, Qt::Vertical), 9, 0);
     grid->addWidget(textColor, 10, 0);
     grid->addWidget(textBackground, 10, 1);
     grid->addItem(new QSpacerItem(0, 11, QSizePolicy::Minimum, QSizePolicy::Expanding), 11, 0);
@@ -158,6 +161,7 @@ void TextPage::Private::build()
     buttons->addWidget(cancelButton);
     buttons->addWidget(saveButton);
     grid->addLayout(buttons, grid->rowCount(), 0, 1, -1);
+    grid->addItem(new ElasticSpacer(8, 16, Qt::Vertical), grid->rowCount(), 0);
 }
 
 void TextPage::Private::connectControls()

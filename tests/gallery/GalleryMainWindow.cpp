@@ -12,6 +12,7 @@
 #include "pages/SettingsBox.h"
 #include "pages/SlideRowThumbnailCache.h"
 #include "pages/SlideRowWidget.h"
+#include "pages/TextPage.h"
 #include "slideshow/MainWindow.h"
 #include "slideshow/MainWindowParts.h"
 #include "slideshow/MainWindowWelcomePage.h"
@@ -193,7 +194,8 @@ TY_GALLERY_ENTRY("mainwindow-pages")
 
 // The project page of photos and music on a laptop's screens and a large one, the window as
 // large as the screen, at device pixel ratios 1 and 1.5 and as the program scales on a 1280x720
-// screen of 100 dpi, and the settings open over it once each of their combos was opened.
+// screen of 100 dpi, the settings open over it once each of their combos was opened, and on that
+// screen the title slide's caption page.
 TY_GALLERY_ENTRY("mainwindow-screens")
 {
     useAppStyle(true);
@@ -243,6 +245,16 @@ TY_GALLERY_ENTRY("mainwindow-screens")
         }
         page.add(screenPicture(window.get()), state + QStringLiteral("-settings"), true);
         window->settingsBox()->hide();
+        clock.advance(2000);
+        if (screen.scale == 1.0)
+            continue;
+        // The title slide's caption, the tallest form of the caption page.
+        window->projectPage()->editCaption(project->items().first());
+        clock.advance(2000);
+        clock.advance(2000);
+        page.add(renderWidget(window.get(), screen.ratios.first()), state + QStringLiteral("-caption"), true,
+                 screen.ratios.first());
+        window->projectPage()->captionPage()->hideAnimated();
         clock.advance(2000);
     }
 }

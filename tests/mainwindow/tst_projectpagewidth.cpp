@@ -10,6 +10,7 @@
 #include "pages/ProjectPageVideoSettingsBox.h"
 #include "pages/EffectSelectors.h"
 #include "pages/SlideRowWidget.h"
+#include "pages/TextPage.h"
 #include "pages/VideoPlayerWidget.h"
 #include "uilib/controls/CWidgetText.h"
 
@@ -34,6 +35,8 @@ private slots:
     void init();
     void cleanup();
     void minimumFitsSmallScreen();
+    void captionPageFitsSmallScreen_data();
+    void captionPageFitsSmallScreen();
     void effectColumnsGiveWayToTheirCaptions_data();
     void effectColumnsGiveWayToTheirCaptions();
     void prefersWholeColumns();
@@ -97,6 +100,28 @@ void TestProjectPageWidth::minimumFitsSmallScreen()
     const QSize minimum = window->minimumSizeHint();
     QVERIFY2(minimum.width() <= 1228 && minimum.height() <= 691,
              qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
+}
+
+void TestProjectPageWidth::captionPageFitsSmallScreen_data()
+{
+    QTest::addColumn<int>("slide");
+    QTest::newRow("title slide, with its background") << 0;
+    QTest::newRow("photo") << 1;
+}
+
+void TestProjectPageWidth::captionPageFitsSmallScreen()
+{
+    QFETCH(int, slide);
+    // The window as large as a 1280x720 screen of 100 dpi (see above) holds the caption page whole.
+    MainWindow* window = m_fixture->window();
+    window->resize(1228, 691);
+    QCOMPARE(window->size(), QSize(1228, 691));
+    ProjectPage* page = window->projectPage();
+    page->editCaption(m_project->items().at(slide));
+    TextPage* caption = page->captionPage();
+    QTRY_VERIFY(caption->isVisible());
+    QVERIFY2(caption->height() >= caption->minimumSizeHint().height(),
+             qPrintable(QStringLiteral("%1 < %2").arg(caption->height()).arg(caption->minimumSizeHint().height())));
 }
 
 void TestProjectPageWidth::effectColumnsGiveWayToTheirCaptions_data()
