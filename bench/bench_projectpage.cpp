@@ -1,11 +1,13 @@
-// The project page at 1280 x 800 with many photo slides: binding a project until the first
-// paint, adding a folder of photos and reading their headers alone, the thumbnails in view, memory over an empty page (bound,
-// then after each of two scrolls through the whole list), frame times of a wheel-step scroll from
-// top to bottom, the list operations, and the CPU the page takes at rest and how often the process
-// wakes then (the title slide alone, the photos, after the scrolls, with a popup, a message box
-// or the caption editor open, during and after the preview), with the program's thumbnail thread
-// running as it does in the program.
+// The project page at 1280 x 800 in the program's look with many photo slides: binding a
+// project until the first paint, adding a folder of photos and reading their headers alone, the
+// thumbnails in view, memory over an empty page (bound, then after each of two scrolls through
+// the whole list), frame times of a wheel-step scroll from top to bottom, the list operations,
+// and the CPU the page takes at rest and how often the process wakes then (the title slide
+// alone, the photos, after the scrolls, with a popup, a message box or the caption editor open,
+// during and after the preview), what a blink of the caption editor's caret repaints, with the
+// program's thumbnail thread running as it does in the program.
 //   bench_projectpage [count]   photos are written once into <temp>/ty_bench_projectpage
+#include "BenchPaintCounter.h"
 #include "BenchPhotos.h"
 #include "BenchTiming.h"
 
@@ -20,10 +22,14 @@
 #include "pages/SlideRowThumbnailCache.h"
 #include "pages/SlideRowWidget.h"
 #include "pages/TextPage.h"
+#include "pages/TyStyle.h"
 #include "pages/VideoPlayerWidget.h"
 #include "resources/Resources.h"
 #include "uilib/controls/CDialogMessage.h"
 #include "uilib/controls/CTextEdit.h"
+#include "uilib/shell/CApplicaiton.h"
+#include "uilib/shell/CSystemTools.h"
+#include "uilib/style/CStyle.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -131,6 +137,28 @@ AtRest atRest(const char* state)
     return {state, (after.cpuMs - before.cpuMs) * 100.0 / kRestMs, (after.wakes - before.wakes) * 1000.0 / kRestMs};
 }
 
+struct CaretRepaint
+{
+    double ms;
+    double widgets;
+};
+
+// What one blink of the edit's caret costs: its rectangle repainted at once, many times over; the
+// mean time in ms and how many widgets each repaint paints.
+CaretRepaint caretRepaint(CTextEdit* edit)
+{
+    constexpr int kRepaints = 2000;
+    const QRect caret = edit->cursorRect().adjusted(-4, 0, 4, 0);
+    PaintCounter paints;
+    qApp->installEventFilter(&paints);
+    const double ms = elapsedMs([&] {
+        for (int i = 0; i < kRepaints; ++i)
+            edit->viewport()->repaint(caret);
+    });
+    qApp->removeEventFilter(&paints);
+    return {ms / kRepaints, double(paints.count) / kRepaints};
+}
+
 // Scrolls from top to bottom by wheel steps, one paint per step; the time of each step in ms.
 std::vector<double> scrollThrough(ProjectPage* page)
 {
@@ -171,8 +199,11 @@ void select(ProjectPage* page, const QList<int>& rows)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    CApplicaiton app(argc, argv);
     initSlideshowResources();
+    auto* style = new TyStyle(CSystemTools::instance()->style());
+    CSystemTools::instance()->style()->registerPalette(style);
+    CSystemTools::instance()->style()->setCurrentStyle(style->name());
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
     const QString folder = photoFolder(count);
     QStringList photos;
@@ -244,8 +275,10 @@ int main(int argc, char** argv)
     page.editCaption(project.item(1));
     page.activateWindow();
     QApplication::setActiveWindow(&page);
-    page.captionPage()->findChild<CTextEdit*>()->setFocus();
+    auto* captionEdit = page.captionPage()->findChild<CTextEdit*>();
+    captionEdit->setFocus();
     rest.push_back(atRest("caption editor open"));
+    const CaretRepaint caret = caretRepaint(captionEdit);
     page.captionPage()->hide();
 
     // The whole preview, then the page after it.
@@ -296,6 +329,7 @@ int main(int argc, char** argv)
     std::printf("rotate all               %.1f ms\n", rotateMs);
     std::printf("add folder               %.1f ms\n", addMs);
     std::printf("photo headers checked    %.1f ms (median of 5, %d files)\n", headersMs, int(files.size()));
+    std::printf("caret repaint            %.3f ms, %.1f widgets painted (caption editor)\n", caret.ms, caret.widgets);
     std::printf("At rest over %d ms: CPU in %% of a core (goal: under 1), wakes per second\n", kRestMs);
     for (const AtRest& state : rest)
         std::printf("  %-28s %5.2f %6.1f\n", state.state, state.cpuPercent, state.wakesPerSecond);

@@ -2,6 +2,7 @@
 // label and a button, scrolled one row at a time 1,000 times with each step painted. Prints the
 // time per step, the widgets painted, the memory the rows take and the shadow images in use.
 
+#include "BenchPaintCounter.h"
 #include "BenchTiming.h"
 #include "uilib/controls/CAnimationScrollBar.h"
 #include "uilib/controls/CButton.h"
@@ -61,21 +62,6 @@ qint64 shadowImageKey(const CChadowLine* line)
     QPixmap pixmap;
     return CSystemTools::instance()->resourceCache()->find(key, &pixmap) ? pixmap.cacheKey() : 0;
 }
-
-// Counts the paint events of every widget.
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 } // namespace
 
