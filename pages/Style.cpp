@@ -20,6 +20,7 @@
 #include "uilib/controls/CWindow.h"
 #include "uilib/style/CAnimationIcon.h"
 #include "uilib/style/CButtonDraw.h"
+#include "uilib/style/CShadowBackdrop.h"
 #include "uilib/style/CShadowEffect.h"
 #include "uilib/style/CSpinBoxDraw.h"
 #include "uilib/style/CStyle.h"
@@ -378,9 +379,8 @@ void Style::stylePanel(CPanel* panel, int kind)
     panel->setBorderColors(ColorSet(color(2), clear, clear, QColor()));
     panel->setBackgroundColors(ColorSet(color(1), clear, clear, QColor()));
     panel->setAttribute(Qt::WA_OpaquePaintEvent);
-    auto* shadow = qobject_cast<CShadowEffect*>(panel->graphicsEffect());
-    if (!shadow)
-        shadow = new CShadowEffect(panel);
+    // At rest the shadow lies beneath the panel, which Qt then takes as opaque.
+    CShadowEffect* shadow = panel->restingShadow()->shadow();
     shadow->setBlurRadius(20.0);
     shadow->setColor(color(ColorRole::Shadow));
     shadow->setOffset(QPointF(0, 0));

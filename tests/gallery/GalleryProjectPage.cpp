@@ -1,7 +1,7 @@
 // The project page under TyStyle over a small project of photos and colour slides: two rows
-// selected, the last two selected, the caption page open over the list (empty and full), the
-// insertion marker of a drag, and the two selected slides still selected after a sort; then
-// lists of several lengths with their scroll bar.
+// selected, the last two selected, the caption page open over the list (empty and full, and a
+// third and two thirds of the way in), the insertion marker of a drag, and the two selected
+// slides still selected after a sort; then lists of several lengths with their scroll bar.
 
 #include "Gallery.h"
 
@@ -139,6 +139,13 @@ TY_GALLERY_ENTRY("page-project")
     animations.advance(2000);
     settleGallery();
     page.add(shot.shot(), QStringLiteral("caption-page-full"), true);
+    // A third and two thirds of the way of its show or hide: it slides and fades with its shadow.
+    CAnimationProgress* visibility = shot.page->captionPage()->visibilityAnimator();
+    for (int percent : {33, 67}) {
+        visibility->setProgress(percent / 100.0);
+        page.add(shot.shot(), QStringLiteral("caption-page-at-%1").arg(percent), true);
+    }
+    visibility->setProgress(1.0);
     shot.page->captionPage()->hide();
     shot.project->item(1)->setText(caption);
 

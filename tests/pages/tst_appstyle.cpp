@@ -21,6 +21,7 @@
 #include "uilib/style/CAnimationIcon.h"
 #include "uilib/style/CIcon.h"
 #include "uilib/style/CIconRepo.h"
+#include "uilib/style/CShadowBackdrop.h"
 #include "uilib/style/CShadowEffect.h"
 #include "uilib/style/CStyle.h"
 
@@ -326,21 +327,24 @@ void TestAppStyle::floatingPanels()
     QWidget window;
     CPanel panel(-1, &window);
     ty.stylePanel(&panel, kind);
-    auto* shadow = qobject_cast<CShadowEffect*>(panel.graphicsEffect());
-    QVERIFY(shadow);
+    // At rest the shadow lies beneath the panel, which carries no effect.
+    QVERIFY(!panel.graphicsEffect());
+    CShadowEffect* shadow = panel.restingShadow()->shadow();
     QCOMPARE(shadow->blurRadius(), 20.0);
     QCOMPARE(shadow->color(), ty.color(1016));
     QCOMPARE(shadow->offset(), QPointF(0, 0));
     QCOMPARE(shadow->padding(), padding);
-    QCOMPARE(shadow->slideEdge(), edge);
-    QCOMPARE(shadow->slideDistance(), 16);
+    QCOMPARE(panel.slideEdge(), edge);
+    QCOMPARE(panel.slideDistance(), 16);
     QVERIFY(panel.testAttribute(Qt::WA_OpaquePaintEvent));
     QCOMPARE(panel.backgroundColors().normal, QColor(0x3C3D3F));
     QCOMPARE(panel.borderColors().normal, QColor(0x1C1D1E));
 
     // Styled again, the panel keeps its shadow.
     ty.stylePanel(&panel, kind);
-    QCOMPARE(panel.graphicsEffect(), shadow);
+    QCOMPARE(panel.restingShadow()->shadow(), shadow);
+    QCOMPARE(window.findChildren<CShadowBackdrop*>().size(), 1);
+    QVERIFY(!panel.graphicsEffect());
 
     CPanel plain(-1);
     ty.stylePanel(&plain, 1053);

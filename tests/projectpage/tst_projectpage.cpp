@@ -18,17 +18,27 @@
 #include "pages/SlideRowWidget.h"
 #include "pages/TextPage.h"
 #include "pages/TimeSelector.h"
+#include "pages/TyStyle.h"
 #include "pages/VideoPlayerWidget.h"
 #include "platform/ToolPaths.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CComboBase.h"
 #include "uilib/controls/CLinEdit.h"
+#include "uilib/controls/CTextEdit.h"
+#include "uilib/shell/CSystemTools.h"
+#include "uilib/style/CStyle.h"
+#include "uilib/style/Cpalette.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +57,70 @@ QStringList requestFiles(const PageFixture& f)
     return QDir(f.folder()).entryList({QStringLiteral("*.json")}, QDir::Files).filter(QRegularExpression(
         QStringLiteral("^\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}\\.json$")));
 }
+
+// The widgets painted while it lives, with what of them was painted.
+class PaintRecorder : public QObject
+{
+public:
+    PaintRecorder() { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+
+    int count(QWidget* widget) const
+    {
+        return int(std::count_if(m_paints.begin(), m_paints.end(),
+                                 [widget](const Paint& paint) { return paint.widget == widget; }));
+    }
+    // The widgets outside the page that painted a part of the global area.
+    QStringList paintedUnder(const QRect& globalArea, const QWidget* page) const
+    {
+        QStringList names;
+        for (const Paint& paint : m_paints) {
+            if (!paint.widget || paint.widget == page || page->isAncestorOf(paint.widget))
+                continue;
+            const QString name = QString::fromLatin1(paint.widget->metaObject()->className());
+            if (paint.globalRegion.intersects(globalArea) && !names.contains(name))
+                names << name;
+        }
+        return names;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const QRegion region = static_cast<QPaintEvent*>(event)->region();
+            m_paints.append({widget, region.translated(widget->mapToGlobal(QPoint()))});
+        }
+        return false;
+    }
+
+private:
+    struct Paint
+    {
+        QPointer<QWidget> widget;
+        QRegion globalRegion;
+    };
+    QList<Paint> m_paints;
+};
+
+// The program's palette while it lives.
+class ProgramLook
+{
+public:
+    ProgramLook()
+        : m_previous(CSystemTools::instance()->style()->currentPalette()->name())
+    {
+        CStyle* style = CSystemTools::instance()->style();
+        auto* palette = new TyStyle(style);
+        style->registerPalette(palette);
+        style->setCurrentStyle(palette->name());
+    }
+    ~ProgramLook() { CSystemTools::instance()->style()->setCurrentStyle(m_previous); }
+
+private:
+    QString m_previous;
+};
 
 QStringList latestFiles()
 {
@@ -82,6 +156,7 @@ private slots:
     void defaultNamePathUsesSlash();
     void captionPageDisablesRightColumn();
     void captionPageLeftStaysHidden();
+    void caretBlinkPaintsOnlyTheCaptionPage();
     void columnsSharedAfterUpdateTexts();
     void forAllTimeSetsEverySlideAndDefault();
     void withoutProjectSettingsReloadSelectors();
@@ -467,6 +542,28 @@ void TestProjectPage::captionPageLeftStaysHidden()
     QTRY_VERIFY(!captions->visibilityAnimator()->isRunning());
     QVERIFY(captions->isHidden());
     QVERIFY(f.page()->composeButton()->isEnabled());
+}
+
+// The caption editor's caret blinks inside the caption page: in the program's look a blink paints
+// nothing under the page.
+void TestProjectPage::caretBlinkPaintsOnlyTheCaptionPage()
+{
+    ProgramLook look;
+    PageFixture f;
+    f.page()->show();
+    QApplication::setActiveWindow(f.page());
+    QVERIFY(QTest::qWaitForWindowActive(f.page()));
+    TextPage* captions = f.page()->captionPage();
+    f.page()->editCaption(f.project()->item(1));
+    QTRY_VERIFY_WITH_TIMEOUT(captions->isVisible() && !captions->visibilityAnimator()->isRunning(), kWaitMs);
+    auto* edit = captions->findChild<CTextEdit*>();
+    QTRY_VERIFY(edit->hasFocus());
+    QCoreApplication::processEvents();
+
+    PaintRecorder paints;
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count(edit->viewport()) >= 2, kWaitMs);
+    const QRect caret(edit->viewport()->mapToGlobal(edit->cursorRect().topLeft()), edit->cursorRect().size());
+    QCOMPARE(paints.paintedUnder(caret, captions).join(QStringLiteral(", ")), QString());
 }
 
 void TestProjectPage::columnsSharedAfterUpdateTexts()

@@ -78,6 +78,8 @@ private slots:
     void shadowDrawn_data();
     void shadowDrawn();
     void shadowCompositedWithWidget();
+    void shadowAloneLeavesWidgetOut_data();
+    void shadowAloneLeavesWidgetOut();
     void boundingRect_data();
     void boundingRect();
     void shadowSetters();
@@ -216,6 +218,32 @@ void TestEffects::shadowCompositedWithWidget()
     VERIFY_NEAR(clear, QColor(255, 128, 128));
     VERIFY_NEAR(logicalPixel(image, QPointF(90, 50)), clear);
     VERIFY_NEAR(logicalPixel(image, QPointF(104, 64)), QColor(128, 128, 128));
+}
+
+void TestEffects::shadowAloneLeavesWidgetOut_data()
+{
+    QTest::addColumn<bool>("opaque");
+    QTest::newRow("made each time") << false;
+    QTest::newRow("from the shared cache") << true;
+}
+
+// Without the widget drawn the shadow lies on the white scene alone, the first time and from the
+// cache alike.
+void TestEffects::shadowAloneLeavesWidgetOut()
+{
+    QFETCH(bool, opaque);
+    Scene scene;
+    scene.panel.setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    auto* effect = new CShadowEffect(&scene.panel);
+    effect->setColor(Qt::black);
+    effect->setDrawsWidget(false);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QImage image = scene.render(1.0);
+        QCOMPARE(logicalPixel(image, QPointF(104, 64)).red(), logicalPixel(image, QPointF(104, 64)).green());
+        QVERIFY(logicalPixel(image, QPointF(104, 64)).red() < 250);
+        QCOMPARE(logicalPixel(image, QPointF(41, 21)), QColor(Qt::white));
+        QCOMPARE(logicalPixel(image, QPointF(112, 72)), QColor(Qt::white));
+    }
 }
 
 void TestEffects::boundingRect_data()

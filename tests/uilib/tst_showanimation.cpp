@@ -3,6 +3,8 @@
 #include "uilib/style/CAnimationBase.h"
 #include "uilib/style/CAnimationShow2.h"
 #include "uilib/style/COpacityEffect.h"
+#include "uilib/style/CShadowBackdrop.h"
+#include "uilib/style/CShadowEffect.h"
 
 #include <QGraphicsBlurEffect>
 #include <QPointer>
@@ -63,6 +65,7 @@ private slots:
     void foreignEffectKept();
     void windowFadesByOpacity();
     void slideSetsEffect();
+    void restingShadowLentWhileAnimating();
     void geometryRetargetKeepsRemainingTime();
     void geometryHonoursFixedPolicy();
     void animateAppliesAtOnce();
@@ -267,6 +270,62 @@ void TestShowAnimation::slideSetsEffect()
     QVERIFY(animator);
     delete mixin;
     QVERIFY(!animator);
+}
+
+// With a resting shadow the widget carries a shadow effect of the backdrop's look, with its slide,
+// only while it shows or hides; at rest it has no effect and the backdrop lies right beneath it.
+void TestShowAnimation::restingShadowLentWhileAnimating()
+{
+    ManualAnimationClock clock;
+    Stage stage(false);
+    QWidget sibling(&stage.parent);
+    QPointer<CShadowBackdrop> backdrop = stage.child.restingShadow();
+    QCOMPARE(stage.child.restingShadow(), backdrop.data());
+    backdrop->shadow()->setBlurRadius(20.0);
+    backdrop->shadow()->setColor(Qt::blue);
+    backdrop->shadow()->setPadding(QMargins(12, 12, 0, 0));
+    stage.child.setSlide(Qt::LeftEdge, 16);
+    QVERIFY(!stage.child.graphicsEffect());
+    QVERIFY(!backdrop->isVisible());
+    const auto beneath = [&] {
+        const QObjectList& children = stage.parent.children();
+        return backdrop->isVisible() && backdrop->geometry() == stage.child.geometry()
+               && children.indexOf(backdrop) + 1 == children.indexOf(&stage.child);
+    };
+
+    stage.child.showAnimated();
+    auto* lent = qobject_cast<CShadowEffect*>(stage.child.graphicsEffect());
+    QVERIFY(lent);
+    QVERIFY(lent->isCaching());
+    QCOMPARE(lent->blurRadius(), 20.0);
+    QCOMPARE(lent->color(), QColor(Qt::blue));
+    QCOMPARE(lent->padding(), QMargins(12, 12, 0, 0));
+    QCOMPARE(lent->slideEdge(), int(Qt::LeftEdge));
+    QCOMPARE(lent->slideDistance(), 16);
+    clock.advance(125);
+    QCOMPARE(stage.child.graphicsEffect(), lent);
+    QVERIFY(lent->opacity() > 0.5 && lent->opacity() < 1.0);
+    QVERIFY(!backdrop->isVisible());
+    clock.advance(125);
+    QCOMPARE(stage.child.finishedShows, 1);
+    QVERIFY(!stage.child.graphicsEffect());
+    QVERIFY(beneath());
+
+    // Moved and raised over its sibling, the widget takes the backdrop along.
+    stage.child.move(30, 20);
+    stage.child.raise();
+    QVERIFY(beneath());
+
+    // A hide lends the effect again; a direct show rests at once.
+    stage.child.hideAnimated();
+    QVERIFY(qobject_cast<CShadowEffect*>(stage.child.graphicsEffect()));
+    QVERIFY(!backdrop->isVisible());
+    clock.advance(250);
+    QVERIFY(stage.child.isHidden());
+    QVERIFY(!backdrop->isVisible());
+    stage.child.show();
+    QVERIFY(!stage.child.graphicsEffect());
+    QVERIFY(beneath());
 }
 
 void TestShowAnimation::geometryRetargetKeepsRemainingTime()

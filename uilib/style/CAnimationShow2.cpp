@@ -1,6 +1,8 @@
 #include "uilib/style/CAnimationShow2.h"
 
 #include "uilib/style/COpacityEffect.h"
+#include "uilib/style/CShadowBackdrop.h"
+#include "uilib/style/CShadowEffect.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -24,16 +26,23 @@ bool isVisibleToParent(const QWidget* widget)
     return widget->isVisibleTo(widget->parentWidget());
 }
 
-// The widget's opacity effect, installed when it has no effect at all: opaque when the widget
-// shows, transparent when it is hidden. Null when it carries another effect.
-COpacityEffect* ensureOpacityEffect(QWidget* widget)
+COpacityEffect* plainEffect(QWidget* widget)
+{
+    return new COpacityEffect(widget);
+}
+
+// The widget's opacity effect, installed by make(widget) when it has no effect at all: opaque
+// when the widget shows, transparent when it is hidden. Null when it carries another effect.
+template <class Make>
+COpacityEffect* ensureOpacityEffect(QWidget* widget, Make make)
 {
     if (COpacityEffect* effect = opacityEffect(widget))
         return effect;
     if (widget->graphicsEffect())
         return nullptr;
-    auto* effect = new COpacityEffect(widget);
-    effect->setOpacity(isVisibleToParent(widget) ? 1.0 : 0.0);
+    COpacityEffect* effect = make(widget);
+    if (effect)
+        effect->setOpacity(isVisibleToParent(widget) ? 1.0 : 0.0);
     return effect;
 }
 
@@ -44,21 +53,9 @@ double currentOpacity(QWidget* widget)
     double opacity = 1.0;
     if (widget->isWindow())
         opacity = widget->windowOpacity();
-    else if (COpacityEffect* effect = ensureOpacityEffect(widget))
+    else if (COpacityEffect* effect = ensureOpacityEffect(widget, plainEffect))
         opacity = effect->opacity();
     return opacity < 0.0 || opacity > 1.0 ? 1.0 : opacity;
-}
-
-void applyOpacity(QWidget* widget, double opacity)
-{
-    if (!widget)
-        return;
-    if (widget->isWindow()) {
-        widget->setWindowOpacity(opacity);
-        return;
-    }
-    if (COpacityEffect* effect = ensureOpacityEffect(widget))
-        effect->setOpacity(opacity);
 }
 
 } // namespace
@@ -96,6 +93,7 @@ CAnimationShow2::CAnimationShow2(QWidget* widget)
 
 CAnimationShow2::~CAnimationShow2()
 {
+    delete m_backdrop.data();
     delete m_animator.data();
 }
 
@@ -112,15 +110,75 @@ void CAnimationShow2::ensureAnimator()
                      [this](double progress) { onProgress(progress); });
     m_animator = animator;
     QObject::connect(animator, &CAnimationProgress::started, animator, [this] {
-        if (COpacityEffect* effect = m_widget ? opacityEffect(m_widget) : nullptr)
+        // A widget with a backdrop shows and hides with its shadow effect from the first frame.
+        COpacityEffect* effect = m_backdrop ? ensureEffect() : m_widget ? opacityEffect(m_widget) : nullptr;
+        if (effect)
             effect->startCaching();
     });
     QObject::connect(animator, &CAnimationProgress::finished, animator, [this](CAnimateionProp::Pos position) {
         if (COpacityEffect* effect = m_widget ? opacityEffect(m_widget) : nullptr)
             effect->stopCaching();
-        if (position == CAnimateionProp::End)
+        if (position == CAnimateionProp::End) {
+            settle();
             animationFinished();
+        }
     });
+}
+
+COpacityEffect* CAnimationShow2::ensureEffect()
+{
+    if (!m_widget)
+        return nullptr;
+    if (!m_backdrop)
+        return ensureOpacityEffect(m_widget.data(), plainEffect);
+    COpacityEffect* effect = ensureOpacityEffect(m_widget.data(), [this](QWidget*) {
+        CShadowEffect* lent = m_backdrop->lendShadow();
+        if (lent)
+            lent->setSlide(m_slideEdge, m_slideDistance);
+        return lent;
+    });
+    m_backdrop->follow();
+    return effect;
+}
+
+void CAnimationShow2::applyOpacity(double opacity)
+{
+    if (m_widget->isWindow()) {
+        m_widget->setWindowOpacity(opacity);
+        return;
+    }
+    // A resting widget with a backdrop gives its effect up instead.
+    if (m_backdrop && isResting())
+        return;
+    if (COpacityEffect* effect = ensureEffect())
+        effect->setOpacity(opacity);
+}
+
+bool CAnimationShow2::isResting() const
+{
+    return m_animator && !m_animator->isRunning() && qFuzzyCompare(m_animator->progress(), 1.0);
+}
+
+void CAnimationShow2::settle()
+{
+    if (!m_backdrop || !m_widget || !isResting())
+        return;
+    if (opacityEffect(m_widget))
+        m_widget->setGraphicsEffect(nullptr);
+    m_backdrop->follow();
+}
+
+CShadowBackdrop* CAnimationShow2::restingShadow()
+{
+    ensureAnimator();
+    if (m_backdrop || !m_widget)
+        return m_backdrop;
+    m_backdrop = new CShadowBackdrop(m_widget);
+    // The effect the widget had is lent by the backdrop from now on.
+    if (opacityEffect(m_widget))
+        m_widget->setGraphicsEffect(nullptr);
+    settle();
+    return m_backdrop;
 }
 
 void CAnimationShow2::onProgress(double progress)
@@ -129,7 +187,7 @@ void CAnimationShow2::onProgress(double progress)
     if (!widget)
         return;
     progress = std::isnan(progress) ? 0.0 : qBound(0.0, progress, 1.0);
-    applyOpacity(widget, progress);
+    applyOpacity(progress);
     if (std::abs(progress) <= 1e-12) {
         // A show turned round from a nearly finished hide starts from 0: it must not hide the
         // widget, whose hide would reset the show it is starting.
@@ -138,6 +196,7 @@ void CAnimationShow2::onProgress(double progress)
     } else if (!isVisibleToParent(widget)) {
         widget->setVisible(true);
     }
+    settle();
 }
 
 void CAnimationShow2::setVisibleAnimated(bool visible, bool animated)
@@ -164,8 +223,12 @@ void CAnimationShow2::setAnimationParams(const AnimationParams& params)
 void CAnimationShow2::setSlide(int edge, int distance)
 {
     ensureAnimator();
+    m_slideEdge = edge;
+    m_slideDistance = distance;
     if (!m_widget || m_widget->isWindow())
         return;
-    if (COpacityEffect* effect = ensureOpacityEffect(m_widget))
+    // A resting widget with a backdrop has no effect: its next one takes the slide.
+    COpacityEffect* effect = m_backdrop ? opacityEffect(m_widget) : ensureEffect();
+    if (effect)
         effect->setSlide(edge, distance);
 }

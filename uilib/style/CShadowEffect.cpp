@@ -113,7 +113,8 @@ void CShadowEffect::draw(QPainter* painter)
     if (qFuzzyCompare(opacity(), 1.0)) {
         if (!shadow.isNull())
             painter->drawImage(position, shadow);
-        painter->drawPixmap(position, pixmap);
+        if (m_drawsWidget)
+            painter->drawPixmap(position, pixmap);
     } else {
         // Widget and shadow fade as one picture: no shadow shows through the widget.
         QPixmap layer(pixmap.size());
@@ -122,7 +123,8 @@ void CShadowEffect::draw(QPainter* painter)
         {
             QPainter layerPainter(&layer);
             layerPainter.drawImage(QPointF(), shadow);
-            layerPainter.drawPixmap(QPointF(), pixmap);
+            if (m_drawsWidget)
+                layerPainter.drawPixmap(QPointF(), pixmap);
         }
         painter->setOpacity(opacity());
         painter->drawPixmap(position, layer);
@@ -193,7 +195,8 @@ bool CShadowEffect::drawAroundOpaqueWidget(QPainter* painter)
     painter->setClipRegion(around, Qt::IntersectClip);
     painter->drawPixmap(padded.topLeft(), shadow);
     painter->restore();
-    drawSource(painter);
+    if (m_drawsWidget)
+        drawSource(painter);
     return true;
 }
 

@@ -37,6 +37,8 @@ public:
     void setPadding(const QMargins& padding);
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
+    // Off, only the shadow is drawn: the widget serves as its shape and is not shown.
+    void setDrawsWidget(bool draws) { m_drawsWidget = draws; }
 
     QRectF boundingRectFor(const QRectF& rect) const override;
 
@@ -62,4 +64,5 @@ private:
     QMargins m_padding;
     QColor m_color{63, 63, 63, 180};
     double m_blurRadius = 1.0;
+    bool m_drawsWidget = true;
 };
