@@ -5,8 +5,7 @@
 #include "model/ProjectItem.h"
 #include "platform/Reason.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QJsonValue>
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +23,6 @@ constexpr int kLongestShortSide = 4320;
 constexpr qint64 kLargestWavBytes = 0xFFFFFFFFLL - 44;
 static_assert(ShowLimits::kLongestShowMs / 1000 * EncodeUtil::kSoundBytesPerSecond < kLargestWavBytes,
               "the longest show's sound track fits in a WAV file");
-
-// The value as the document writes it, strings in quotes.
-QString documentText(const QJsonValue& value)
-{
-    const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(list.mid(1, list.size() - 2));
-}
 
 QString sizeProblem(const Resolution& size)
 {
@@ -74,7 +66,7 @@ QString repeatsProblem(const QJsonValue& value)
         || (value.isDouble() && std::floor(repeats) == repeats && repeats >= 1 && repeats <= kMostRepeats)) {
         return QString();
     }
-    return Reason(Reason::TooManyRepeats, {documentText(value), QString::number(kMostRepeats)}).text();
+    return Reason(Reason::TooManyRepeats, {ProjectFile::valueText(value), QString::number(kMostRepeats)}).text();
 }
 
 QString problem(const ProjectFile& project)

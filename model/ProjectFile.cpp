@@ -42,13 +42,6 @@ bool hasFraction(const QJsonValue& value)
     return value.isDouble() && std::trunc(value.toDouble()) != value.toDouble();
 }
 
-// The value as the document writes it.
-QString jsonText(const QJsonValue& value)
-{
-    const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(list.mid(1, list.size() - 2));
-}
-
 // Why a file does not open for reading: gone, no regular file, not allowed, or the system's words.
 QString openProblem(const QFile& file)
 {
@@ -176,7 +169,7 @@ ProjectFile* ProjectFile::fromJson(const QJsonObject& document, QString* why)
     }
     const QJsonValue fps = document.value(QLatin1String("fps"));
     if (hasFraction(fps)) {
-        problem = Reason(Reason::NotWhole, {jsonText(fps), QStringLiteral("fps")}).text();
+        problem = Reason(Reason::NotWhole, {valueText(fps), QStringLiteral("fps")}).text();
         return nullptr;
     }
     auto project = std::make_unique<ProjectFile>();
@@ -185,7 +178,7 @@ ProjectFile* ProjectFile::fromJson(const QJsonObject& document, QString* why)
     project->format = document.value(QLatin1String("format")).toString();
     project->resolution = Resolution(resolution.toString());
     if (!project->resolution.isValid()) {
-        problem = Reason(Reason::BadResolution, {resolution.isString() ? resolution.toString() : jsonText(resolution)})
+        problem = Reason(Reason::BadResolution, {resolution.isString() ? resolution.toString() : valueText(resolution)})
                       .text();
         return nullptr;
     }
@@ -250,6 +243,12 @@ ProjectFile* ProjectFile::load(const QString& path, LoadError* error, QString* w
     ProjectFile* project = fromJson(parsed.object(), &problem);
     result = project ? LoadError::None : LoadError::NotProject;
     return project;
+}
+
+QString ProjectFile::valueText(const QJsonValue& value)
+{
+    const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(list.mid(1, list.size() - 2));
 }
 
 QJsonObject ProjectFile::toJson() const

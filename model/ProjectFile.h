@@ -58,6 +58,8 @@ public:
     // document read, also when it holds no project.
     static ProjectFile* load(const QString& path, LoadError* error = nullptr, QString* why = nullptr,
                              QJsonObject* document = nullptr);
+    // A value as the document writes it, strings in quotes: how a reason names a bad value.
+    static QString valueText(const QJsonValue& value);
 
     QJsonObject toJson() const;
     // Replaces the file only once the whole document is written; false on failure.
