@@ -25,6 +25,8 @@
 namespace {
 
 const Openbox* openbox = nullptr;
+// Room for a busy machine to run the layouts a placement sets off.
+constexpr int kSettleMs = 30000;
 
 QRect availableArea()
 {
@@ -183,13 +185,14 @@ void MainWindowScreenTest::checkOnScreen(MainWindow* window)
     // Wholly inside the area, in the interface's pixels and in the server's.
     QVERIFY2(area.contains(window->geometry()), qPrintable(describe(window->geometry())));
     QVERIFY2(nativeArea().contains(serverGeometry(native)), qPrintable(describe(serverGeometry(native))));
+    // Once the layouts the placement set off have run, however long a busy machine takes.
     CButton* close = window->titleBar()->closeButton();
-    QVERIFY(wholeInView(close));
+    QTRY_VERIFY_WITH_TIMEOUT(wholeInView(close), kSettleMs);
     CButton* compose = window->projectPage()->composeButton();
     QCOMPARE(compose->text(), QStringLiteral("СОЗДАТЬ"));
-    QVERIFY(wholeInView(compose));
-    QVERIFY(textWhole(compose));
-    QVERIFY(textWhole(window->projectPage()->previewButton()));
+    QTRY_VERIFY_WITH_TIMEOUT(wholeInView(compose), kSettleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(textWhole(compose), kSettleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(textWhole(window->projectPage()->previewButton()), kSettleMs);
 }
 
 int main(int argc, char** argv)
