@@ -10,9 +10,14 @@
 
 namespace {
 
-int openFile(const QString& path, int flags)
+// Marks of the program's own are the user's alone.
+constexpr mode_t kMarkMode = 0600;
+// What the file becomes is another's to read as any file of the user's is.
+constexpr mode_t kNewFileMode = 0666;
+
+int openFile(const QString& path, int flags, mode_t mode = kMarkMode)
 {
-    return ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+    return ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
 }
 
 // The path still names the open file: nobody removed or replaced it meanwhile.
@@ -39,7 +44,7 @@ bool FileClaim::claim(const QString& path)
 bool FileClaim::claimNew(const QString& path)
 {
     release();
-    if (!lock(openFile(path, O_RDWR | O_CREAT | O_EXCL)))
+    if (!lock(openFile(path, O_RDWR | O_CREAT | O_EXCL, kNewFileMode)))
         return false;
     // A sweep may have taken the new file for a gone run's between its creation and the lock.
     if (namesFile(path, m_fd))

@@ -19,8 +19,9 @@ public:
     // Claims the file, creating it when missing; false when it cannot be opened or another
     // claim holds it.
     bool claim(const QString& path);
-    // Creates the file, which must not exist yet, and claims it; false when that fails or
-    // the file went (taken for one whose run is gone) before the claim held.
+    // Creates the file, which must not exist yet, with the permissions any new file of the
+    // user gets (the umask applied), and claims it; false when that fails or the file went
+    // (taken for one whose run is gone) before the claim held.
     bool claimNew(const QString& path);
     void release();
 

@@ -4,6 +4,18 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+} // namespace
+
 // Partial files beside an output: claimed while their run lives, swept once it is gone, and
 // nothing else in the folder touched.
 class TestPartialFile : public QObject
@@ -34,6 +46,10 @@ void TestPartialFile::createdBesideTheTarget()
     QVERIFY(partial.create(m_folder->filePath(QString(200, 'a') + ".webm")));
     const QFileInfo file(partial.path());
     QVERIFY(file.isFile());
+    // Made into the video, it is readable as any new file of the user's is.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(int(modeOf(partial.path())), int(0666 & ~mask));
     QCOMPARE(file.absolutePath(), QFileInfo(m_folder->path()).absoluteFilePath());
     QVERIFY(file.fileName().startsWith(".ty-partial-"));
     QCOMPARE(file.suffix(), QString("webm"));
