@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QJsonValue>
+#include <QJsonObject>
 #include <QString>
 
 class ProjectFile;
@@ -13,16 +13,19 @@ namespace ShowLimits {
 constexpr int kMostRepeats = 99;
 // The longest slide and the longest transition: the program's time boxes end at 300 s.
 constexpr int kLongestTimeMs = 300 * 1000;
-// The longest video, repeats included: its sound track is one WAV file, which holds
-// less than 4 GiB of sound.
+// The longest video with music, repeats included: its sound track is one WAV file, which
+// holds less than 4 GiB of sound. A video without music has no sound track to fill.
 constexpr qint64 kLongestShowMs = qint64(6) * 60 * 60 * 1000;
 
-// Why the document's "project_loop" value cannot be rendered; empty for a missing key, 0
-// (both show it once) and a whole number from 1 to kMostRepeats.
-QString repeatsProblem(const QJsonValue& value);
+// Why the document's numbers cannot be rendered as they are written, named so: repeats
+// ("project_loop") other than a missing key, 0 or a whole number from 1 to kMostRepeats, a
+// frame rate ("fps") that is no number from 1 to 120, a slide's time ("time_ms", or "time" in
+// seconds) or the transitions' ("transition_time_ms") that is no whole number from 0 up to
+// kLongestTimeMs. The project reads most of these as 0. Empty when there is none.
+QString documentProblem(const QJsonObject& document);
 // Why the show cannot be rendered at all (a frame size below 2x2 or above 7680x4320 either
-// way round, a frame rate outside 1..120, repeats, a slide or transition time or a whole
-// show beyond the limits above, nothing to show); empty when it can.
+// way round, a frame rate outside 1..120, repeats, a slide or transition time beyond the
+// limits above, a show with music beyond them, nothing to show); empty when it can.
 QString problem(const ProjectFile& project);
 
 } // namespace ShowLimits

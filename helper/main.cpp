@@ -88,10 +88,10 @@ int render(const QString& requestPath, IProgress& progress)
         printLine(Reason(Reason::RequestRefused, {requestPath, why}).text());
         return exitCodeOf(error);
     }
-    // The project reads a repeat count that is no whole number as 0, which shows the show once.
-    const QString repeats = ShowLimits::repeatsProblem(document.value(QLatin1String("project_loop")));
-    if (!repeats.isEmpty()) {
-        printLine(repeats);
+    // The project reads a number it cannot take (a fraction, a string, past 32 bits) as 0.
+    const QString numbers = ShowLimits::documentProblem(document);
+    if (!numbers.isEmpty()) {
+        printLine(numbers);
         return Rendered;
     }
     GeneratorThread job(&progress);

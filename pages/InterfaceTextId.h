@@ -253,6 +253,8 @@ enum : int {
     PhotosNotAddedTitle = 316,
     PhotosNotAddedBody = 317,
     PhotosNotAddedClose = 318,
+    ReasonSlideTimeOutside = 323,
+    ReasonValueOutside = 324,
 };
 
 } // namespace TextId

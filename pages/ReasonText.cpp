@@ -62,6 +62,8 @@ constexpr std::array<int, Reason::Count> kTextOf{{
     TextId::ReasonOutputIsPhoto,
     TextId::ReasonOutputIsMusic,
     TextId::ReasonNoPartialFile,
+    TextId::ReasonSlideTimeOutside,
+    TextId::ReasonValueOutside,
     TextId::ReasonHelperSignal,
     TextId::ReasonHelperExitCode,
     TextId::ReasonHelperNotStarted,

@@ -71,6 +71,8 @@ public:
         OutputIsPhoto,
         OutputIsMusic,
         NoPartialFile,
+        SlideTimeOutside,
+        ValueOutside,
         // How ty_helper ended.
         HelperSignal,
         HelperExitCode,

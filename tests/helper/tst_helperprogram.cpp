@@ -882,13 +882,27 @@ void TestHelperProgram::badNumbers_data()
     QTest::newRow("fps 121") << QJsonObject{{"fps", 121}} << false;
     QTest::newRow("fps -1") << QJsonObject{{"fps", -1}} << false;
     QTest::newRow("fps lowest int") << QJsonObject{{"fps", INT_MIN}} << false;
+    // Times the project would read as 0 or take as none, named as written.
     QTest::newRow("slide times below 0") << slides(-5000, INT_MIN) << false;
-    QTest::newRow("a slide time below 0") << slides(-5000, 1000) << true;
-    QTest::newRow("lowest int beside a slide") << slides(INT_MIN, 1000) << true;
+    QTest::newRow("a slide time below 0") << slides(-5, 1000) << false;
+    QTest::newRow("lowest int beside a slide") << slides(INT_MIN, 1000) << false;
+    const auto slideTime = [](const char* key, const QJsonValue& time) {
+        return QJsonObject{{"images", QJsonArray{QJsonObject{{"type", "colored"}, {key, time}}, colourSlide(1000)}}};
+    };
+    QTest::newRow("slide time past 32 bits") << slideTime("time_ms", 2147483648.0) << false;
+    QTest::newRow("slide time 1e10") << slideTime("time_ms", 1e10) << false;
+    QTest::newRow("slide time with a fraction") << slideTime("time_ms", 2.5) << false;
+    QTest::newRow("older slide seconds with a fraction") << slideTime("time", 2.5) << false;
+    QTest::newRow("older slide seconds below 0") << slideTime("time", -5) << false;
     QTest::newRow("transition time below 0")
         << QJsonObject{{"transition_time_ms", INT_MIN},
                        {"images", QJsonArray{colourSlide(500, 25), colourSlide(500, 25)}}}
-        << true;
+        << false;
+    QTest::newRow("transition time past 32 bits") << QJsonObject{{"transition_time_ms", 2147483648.0}} << false;
+    QTest::newRow("transition time 1e10") << QJsonObject{{"transition_time_ms", 1e10}} << false;
+    QTest::newRow("transition time a string") << QJsonObject{{"transition_time_ms", "400000"}} << false;
+    QTest::newRow("fps a string") << QJsonObject{{"fps", "25"}} << false;
+    QTest::newRow("fps null") << QJsonObject{{"fps", QJsonValue()}} << false;
     QTest::newRow("music offset lowest int")
         << QJsonObject{{"audio", QJsonObject{{"offset", INT_MIN}, {"fade", INT_MIN}}}} << true;
     // Repeats: a whole number from 1 to 99, or 0 (shown once).
@@ -902,8 +916,8 @@ void TestHelperProgram::badNumbers_data()
     QTest::newRow("repeats \"2\"") << QJsonObject{{"project_loop", "2"}} << false;
     QTest::newRow("repeats null") << QJsonObject{{"project_loop", QJsonValue()}} << false;
     QTest::newRow("repeats 0, shown once") << QJsonObject{{"project_loop", 0}} << true;
-    // Times: a slide and a transition up to 300 s, the whole show up to 6 hours. A show
-    // within them is canceled after its first frame.
+    // Times: a slide and a transition up to 300 s, the whole show with music up to 6 hours.
+    // A show within them is canceled after its first frame.
     QTest::newRow("slide of 300 s, canceled") << slides(300000, 1000) << true;
     QTest::newRow("slide of 300.001 s") << slides(300001, 1000) << false;
     QTest::newRow("highest slide times") << slides(INT_MAX, INT_MAX) << false;
@@ -928,6 +942,9 @@ void TestHelperProgram::badNumbers_data()
     QTest::newRow("show past 6 hours by its repeats") << repeated << false;
     repeated["project_loop"] = 36;
     QTest::newRow("show of 6 hours by its repeats, canceled") << repeated << true;
+    repeated["project_loop"] = 99;
+    repeated["audio"] = QJsonObject{{"files", QJsonArray()}};
+    QTest::newRow("show of 16.5 hours without music, canceled") << repeated << true;
     QTest::newRow("resolution 1x1") << QJsonObject{{"resolution", "1x1"}} << false;
     QTest::newRow("resolution 7681x2") << QJsonObject{{"resolution", "7681x2"}} << false;
     QTest::newRow("resolution 4321x4321") << QJsonObject{{"resolution", "4321x4321"}} << false;
@@ -949,7 +966,7 @@ void TestHelperProgram::badNumbers()
     document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", tone}}}}};
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         QJsonValue value = it.value();
-        if (it.key() == "audio") {
+        if (it.key() == "audio" && !value.toObject().contains("files")) {
             QJsonObject audio = value.toObject();
             audio["files"] = document["audio"].toObject()["files"];
             value = audio;

@@ -99,6 +99,10 @@ void TestReasonText::nestedReasons_data()
                .text()
         << QStringLiteral("«/m/a.mp3» не добавлен: ty_convert не смог его перекодировать: Не удалось сделать WAV "
                           "из «/m/a.mp3»: Файл не читается как звук: Stream not found");
+    QTest::newRow("show too long, in hours and minutes")
+        << Reason(Reason::ShowTooLong, {"7", "38", "6"}).text()
+        << QStringLiteral("Видео не создано: с повторами проект длится 7 ч 38 мин, дольше 6 ч, допустимых для видео с "
+                          "музыкой.");
     QTest::newRow("argument holding a placeholder")
         << Reason(Reason::NotWrittenWhole, {"/v/%2.mp4"}).text()
         << QStringLiteral("Видео не создано: файл «/v/%2.mp4» не удалось записать целиком.");
