@@ -78,6 +78,22 @@ void printLine(QString text)
     std::cerr << text.toStdString() << std::endl;
 }
 
+// False, with what is wrong and the usage on standard error, for an unknown option, a value
+// missing or no request; help and version end the program as Qt's parser does.
+bool readCommandLine(QCommandLineParser& parser)
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool parsed = parser.parse(arguments);
+    if (parsed)
+        parser.process(arguments); // help and version end the program here
+    if (parsed && !parser.value(kRequest).isEmpty())
+        return true;
+    const QString problem = parsed ? QStringLiteral("No video made: no request given (--request <project file> is missing).")
+                                   : parser.errorText();
+    std::cerr << problem.toStdString() << '\n' << parser.helpText().toStdString() << std::flush;
+    return false;
+}
+
 int render(const QString& requestPath, IProgress& progress)
 {
     ProjectFile::LoadError error = ProjectFile::LoadError::None;
@@ -115,25 +131,22 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries one line for each photo or music file left out, then one for
+    // the reason why no video was made; Qt's start (a runtime folder missing or open to
+    // others) says nothing there either.
+    av_log_set_level(AV_LOG_QUIET);
+    qInstallMessageHandler(&onlyFatalMessages);
     Application app(argc, argv);
     StopSignals::install();
     // While it is installed, the crash reporter's hooks take SIGTERM and SIGINT over.
     CrashReportGate::setUp(&app, QDateTime::currentDateTime(), kReporterVersion,
                            CrashReportGate::reporterFlag(QDate::currentDate()),
                            QString::fromLatin1(QSysInfo::machineUniqueId()));
-    // Standard error carries one line for each photo or music file left out, then one for
-    // the reason why no video was made.
-    av_log_set_level(AV_LOG_QUIET);
-    qInstallMessageHandler(&onlyFatalMessages);
 
     QCommandLineParser parser;
     addOptions(parser);
-    parser.process(QCoreApplication::arguments());
-    if (parser.value(kRequest).isEmpty()) {
-        std::cerr << "No video made: no request given (--request <project file> is missing).\n"
-                  << parser.helpText().toStdString() << std::flush;
+    if (!readCommandLine(parser))
         return RequestUnreadable;
-    }
     app.setCacheRoot(parser.value(kCache));
 
 #ifndef __SANITIZE_ADDRESS__ // whose report of a fault must reach standard error before the end

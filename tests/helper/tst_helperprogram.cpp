@@ -109,6 +109,8 @@ private slots:
     void requestRefused();
     void commandLine_data();
     void commandLine();
+    void runtimeFolderUnusable_data();
+    void runtimeFolderUnusable();
     void videoWithoutMusic();
     void videoWithMusic_data();
     void videoWithMusic();
@@ -288,6 +290,9 @@ void TestHelperProgram::commandLine_data()
     QTest::newRow("only the cache") << QStringList{"--cache", "cache"} << 255 << missing;
     QTest::newRow("empty request") << QStringList{"--request", ""} << 255 << missing;
     QTest::newRow("file without the option") << QStringList{"request.json"} << 255 << missing;
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 255 << "Unknown option 'bogus'.";
+    QTest::newRow("request without its value") << QStringList{"--request"} << 255
+                                               << "Missing value after '--request'.";
     QTest::newRow("help") << QStringList{"--help"} << 0 << QString();
 }
 
@@ -313,6 +318,35 @@ void TestHelperProgram::commandLine()
     QVERIFY2(usage.contains("Usage: ") && usage.contains("--request <request>"), usage.constData());
     QVERIFY2(usage.contains("Renders the slideshow of a project file"), usage.constData());
     QVERIFY(!QFileInfo::exists(m_dir->filePath("cache")));
+}
+
+void TestHelperProgram::runtimeFolderUnusable_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::newRow("not set") << false;
+    QTest::newRow("open to others") << true;
+}
+
+// Qt's complaint about the runtime folder does not come before the reason.
+void TestHelperProgram::runtimeFolderUnusable()
+{
+    QFETCH(bool, set);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    if (set) {
+        const QString folder = m_dir->filePath("runtime");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        environment.insert("XDG_RUNTIME_DIR", folder);
+    }
+    const QString missing = m_dir->filePath("missing.json");
+    HelperProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(arguments(missing));
+    QCOMPARE(process.finish(), 255);
+    QCOMPARE(process.errorLines(),
+             QByteArrayList{("No video made: the request " + missing + " cannot be used: The file does not exist.").toUtf8()});
 }
 
 // The video stream becomes the output by a rename: one frame per progress line.
