@@ -262,7 +262,9 @@ QString EncodeUtil::concatList(const QStringList& files, const QString& listFold
 QStringList EncodeUtil::muxArguments(const QString& outputFile, const QString& video,
                                      const QString& audio, qint64 lengthMs, int loops)
 {
-    QStringList arguments;
+    // An AVI stream's packets carry no presentation times: made up, they keep a copy in
+    // another container and each repeat's join in order. Other streams stay as they are.
+    QStringList arguments{QStringLiteral("-fflags"), QStringLiteral("+genpts")};
     if (loops > 1)
         arguments << QStringLiteral("-stream_loop") << QString::number(loops - 1);
     arguments << QStringLiteral("-i") << absolute(video);

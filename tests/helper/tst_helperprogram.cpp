@@ -81,6 +81,20 @@ double streamDuration(const QString& path, const QString& kind)
     return probed(path, {"-select_streams", kind + ":0", "-show_entries", "stream=duration"}).toDouble();
 }
 
+// The presentation times of the file's video frames, in seconds, in their order; an AVI file
+// gives none for the frames its decoder still holds at the end.
+QList<double> frameTimes(const QString& path)
+{
+    QList<double> times;
+    const QByteArray text =
+        probed(path, {"-select_streams", "v:0", "-show_entries", "frame=best_effort_timestamp_time"});
+    for (const QByteArray& line : text.split('\n')) {
+        if (line != "N/A")
+            times << line.toDouble();
+    }
+    return times;
+}
+
 // ffprobe's name of the file's container.
 QString containerName(const QString& path)
 {
@@ -797,7 +811,9 @@ void TestHelperProgram::formatInAnotherContainer_data()
     QTest::addColumn<QString>("container"); // ffprobe's name of the output's; empty: refused
     QTest::newRow("webm in .mov") << "webm" << "mov" << 1 << QString();
     QTest::newRow("webm in .mov, repeated") << "webm" << "mov" << 2 << QString();
-    QTest::newRow("avi in .mkv") << "avi" << "mkv" << 1 << QString();
+    QTest::newRow("avi in .mkv") << "avi" << "mkv" << 1 << "matroska,webm";
+    QTest::newRow("avi in .mp4, repeated") << "avi" << "mp4" << 3 << "mov,mp4,m4a,3gp,3g2,mj2";
+    QTest::newRow("avi in .mov, repeated") << "avi" << "mov" << 2 << "mov,mp4,m4a,3gp,3g2,mj2";
     QTest::newRow("mkv in .avi, repeated") << "mkv" << "avi" << 2 << QString();
     QTest::newRow("mp4 in .avi") << "mp4" << "avi" << 1 << "avi";
     QTest::newRow("mp4 in .mkv, repeated") << "mp4" << "mkv" << 2 << "matroska,webm";
@@ -834,6 +850,13 @@ void TestHelperProgram::formatInAnotherContainer()
         QCOMPARE(lines.size(), kFrames);
         QCOMPARE(containerName(m_output), container);
         QCOMPARE(VideoProbe::read(m_output).frames.size(), kFrames * repeats);
+        // One frame after the other, also where a repeat joins the one before.
+        const QList<double> times = frameTimes(m_output);
+        QVERIFY(times.size() >= kFrames * repeats - 2);
+        for (int i = 1; i < times.size(); ++i) {
+            QVERIFY2(qAbs(times.at(i) - times.at(i - 1) - 1.0 / kFps) < 0.5 / kFps,
+                     qPrintable(QStringLiteral("frame %1 at %2 s").arg(i).arg(times.at(i))));
+        }
     }
     verifyNoWorkFilesLeft();
     verifyNoPartialOutput();
