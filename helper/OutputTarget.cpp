@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +17,8 @@ namespace {
 // What POSIX guarantees where the folder does not tell.
 constexpr long kNameMax = 255;
 constexpr long kPathMax = 4096;
+// What a replaced file's mode passes on: never set-user or set-group.
+constexpr mode_t kPermissionBits = 0777;
 
 long folderLimit(const QString& folder, int name, long fallback)
 {
@@ -63,8 +66,15 @@ bool OutputTarget::isFile(const QString& input) const
 
 bool OutputTarget::replaceWith(const QString& partial) const
 {
-    return !isOccupied()
-        && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(m_path).constData()) == 0;
+    if (isOccupied())
+        return false;
+    const QByteArray from = QFile::encodeName(partial);
+    const QByteArray to = QFile::encodeName(m_path);
+    // A file replaced keeps its permissions; where they cannot be set, those of a new file stay.
+    struct stat replaced {};
+    if (::stat(to.constData(), &replaced) == 0)
+        ::chmod(from.constData(), replaced.st_mode & kPermissionBits);
+    return std::rename(from.constData(), to.constData()) == 0;
 }
 
 bool OutputTarget::isOccupied() const

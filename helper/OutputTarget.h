@@ -16,8 +16,9 @@ public:
     // True when the output is that input file itself (by its device and inode where both
     // exist), which the video would replace.
     bool isFile(const QString& input) const;
-    // Puts the partial file in the output's place; false when that fails or the output has
-    // become something else than a regular file meanwhile (the partial file then stays).
+    // Puts the partial file in the output's place, with the permissions of the file it
+    // replaces; false when that fails or the output has become something else than a regular
+    // file meanwhile (the partial file then stays).
     bool replaceWith(const QString& partial) const;
 
 private:
