@@ -90,7 +90,7 @@ QString OutputTarget::lengthProblem() const
     const QString folder = target.absolutePath();
     const long nameMax = folderLimit(folder, _PC_NAME_MAX, kNameMax);
     const long pathMax = folderLimit(folder, _PC_PATH_MAX, kPathMax);
-    for (const QString& path : {target.absoluteFilePath(), PartialFile::pathBeside(m_path)}) {
+    for (const QString& path : {target.absoluteFilePath(), PartialFile::markOf(PartialFile::pathBeside(m_path))}) {
         if (QFile::encodeName(QFileInfo(path).fileName()).size() > nameMax)
             return Reason(Reason::NameTooLong, {QString::number(nameMax)}).text();
         // The limit counts the terminating zero.

@@ -1,5 +1,8 @@
 #include "platform/FileClaim.h"
 
+#include "platform/RunMark.h"
+
+#include <QDateTime>
 #include <QFile>
 
 #include <cerrno>
@@ -12,20 +15,68 @@ namespace {
 
 // Marks of the program's own are the user's alone.
 constexpr mode_t kMarkMode = 0600;
-// What the file becomes is another's to read as any file of the user's is.
-constexpr mode_t kNewFileMode = 0666;
+// The longest mark text read.
+constexpr int kMarkBytes = 256;
 
-int openFile(const QString& path, int flags, mode_t mode = kMarkMode)
+enum class Lock { Taken, HeldElsewhere, Unsupported };
+
+int openFile(const QString& path, int flags)
 {
-    return ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
+    return ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW, kMarkMode);
 }
 
-// The path still names the open file: nobody removed or replaced it meanwhile.
+bool removeFile(const QString& path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}
+
+// The path still names the open file, a regular one: nobody removed or replaced it meanwhile.
 bool namesFile(const QString& path, int fd)
 {
     struct stat named {}, opened {};
     return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &opened) == 0
-        && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+        && S_ISREG(opened.st_mode) && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// Locks of separate opens exclude each other, also within one process. A failure that does
+// not say the file system keeps no locks is taken for another's lock.
+Lock tryLock(int fd, int operation)
+{
+    if (::flock(fd, operation | LOCK_NB) == 0)
+        return Lock::Taken;
+    const bool unsupported = errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+    return unsupported ? Lock::Unsupported : Lock::HeldElsewhere;
+}
+
+bool writeMark(int fd, const QByteArray& text)
+{
+    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.constData(), size_t(text.size()), 0) == text.size();
+}
+
+// Whether the run the mark's text names may live, where no lock tells. A mark that cannot
+// be read is left alone.
+bool markMayLive(int fd)
+{
+    char text[kMarkBytes];
+    const ssize_t size = ::pread(fd, text, sizeof text, 0);
+    struct stat info {};
+    if (size < 0 || ::fstat(fd, &info) != 0)
+        return true;
+    return RunMark::mayLive(QByteArray(text, int(size)),
+                            QDateTime::currentMSecsSinceEpoch() - qint64(info.st_mtime) * 1000);
+}
+
+FileClaim::State stateOfOpen(int fd, int operation)
+{
+    switch (tryLock(fd, operation)) {
+    case Lock::Taken:
+        return FileClaim::State::Free;
+    case Lock::HeldElsewhere:
+        return FileClaim::State::Held;
+    case Lock::Unsupported:
+        break;
+    }
+    return markMayLive(fd) ? FileClaim::State::Held : FileClaim::State::Free;
 }
 
 } // namespace
@@ -38,15 +89,20 @@ FileClaim::~FileClaim()
 bool FileClaim::claim(const QString& path)
 {
     release();
-    return lock(openFile(path, O_RDWR | O_CREAT));
+    return hold(openFile(path, O_RDWR | O_CREAT));
 }
 
 bool FileClaim::claimNew(const QString& path)
 {
     release();
-    if (!lock(openFile(path, O_RDWR | O_CREAT | O_EXCL, kNewFileMode)))
+    const int fd = openFile(path, O_RDWR | O_CREAT | O_EXCL);
+    if (fd < 0)
         return false;
-    // A sweep may have taken the new file for a gone run's between its creation and the lock.
+    if (!hold(fd)) {
+        removeFile(path);
+        return false;
+    }
+    // A sweep may have taken the new mark for a gone run's before the claim held.
     if (namesFile(path, m_fd))
         return true;
     release();
@@ -60,12 +116,12 @@ void FileClaim::release()
     m_fd = -1;
 }
 
-bool FileClaim::lock(int fd)
+bool FileClaim::hold(int fd)
 {
     if (fd < 0)
         return false;
-    // Locks of separate opens exclude each other, also within one process.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // The text is written also where the lock holds: a sweep may come through a mount without locks.
+    if (tryLock(fd, LOCK_EX) == Lock::HeldElsewhere || !writeMark(fd, RunMark::own())) {
         ::close(fd);
         return false;
     }
@@ -78,17 +134,20 @@ FileClaim::State FileClaim::stateOf(const QString& path)
     const int fd = openFile(path, O_RDONLY);
     if (fd < 0)
         return errno == ENOENT ? State::Missing : State::Held;
-    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    const State state = stateOfOpen(fd, LOCK_SH);
     ::close(fd);
-    return free ? State::Free : State::Held;
+    return state;
 }
 
-bool FileClaim::removeUnclaimed(const QString& path)
+bool FileClaim::removeUnclaimed(const QString& path, const QString& claimed)
 {
-    FileClaim sweeper;
-    // Held while removing, so that a run cannot claim the file meanwhile.
-    const int fd = openFile(path, O_RDONLY);
-    if (!sweeper.lock(fd) || !namesFile(path, fd))
+    // Opened for writing: an NFS mount takes no exclusive lock on a file open for reading only.
+    const int fd = openFile(path, O_RDWR);
+    if (fd < 0)
         return false;
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
+    // Held while removing where locks work, so that a run cannot claim the mark meanwhile.
+    const bool removed = stateOfOpen(fd, LOCK_EX) == State::Free && namesFile(path, fd)
+        && (claimed.isEmpty() || removeFile(claimed)) && removeFile(path);
+    ::close(fd);
+    return removed;
 }

@@ -2,37 +2,42 @@
 
 #include <QString>
 
-// A lock on one file, held for as long as the claiming process lives: the system drops it
-// however the process ends (kill -9 included), so a file nobody claims belongs to a run
-// that is gone.
+// A claim on one mark file, held for as long as the claiming process lives: a lock, which the
+// system drops however the process ends (kill -9 included), so a mark nobody claims belongs
+// to a run that is gone. Where the file system has no locks (NFS without its lock service),
+// the mark's text names the process instead (RunMark). Only the mark is ever locked, so a
+// file system whose locks are mandatory (SMB) lets the run write the files it claims.
 class FileClaim
 {
 public:
     enum class State { Missing, Free, Held };
 
     FileClaim() = default;
-    // Gives the claim up; the file itself stays.
+    // Gives the claim up; the mark itself stays.
     ~FileClaim();
     FileClaim(const FileClaim&) = delete;
     FileClaim& operator=(const FileClaim&) = delete;
 
-    // Claims the file, creating it when missing; false when it cannot be opened or another
-    // claim holds it.
+    // Claims the mark, creating it when missing; false when it cannot be opened or written,
+    // or another claim holds it.
     bool claim(const QString& path);
-    // Creates the file, which must not exist yet, with the permissions any new file of the
-    // user gets (the umask applied), and claims it; false when that fails or the file went
-    // (taken for one whose run is gone) before the claim held.
+    // Creates the mark, which must not exist yet, and claims it; false when that fails or the
+    // mark went (taken for one whose run is gone) before the claim held. A mark it made and
+    // could not claim is removed.
     bool claimNew(const QString& path);
     void release();
 
-    // Whether a living process claims the file. One that cannot be opened counts as held:
+    // Whether a living process claims the mark. One that cannot be opened counts as held:
     // it is left alone. Links are never followed.
     static State stateOf(const QString& path);
-    // Removes the file when no living process claims it; true when it is gone.
-    static bool removeUnclaimed(const QString& path);
+    // Removes the mark when no living process claims it, and first the file it claims when
+    // one is given; true when both are gone.
+    static bool removeUnclaimed(const QString& path, const QString& claimed = QString());
 
 private:
-    bool lock(int fd);
+    // Takes the open mark as this claim's; closes it and returns false when another claim
+    // holds it or it cannot be written.
+    bool hold(int fd);
 
     int m_fd = -1;
 };

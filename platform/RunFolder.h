@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// The folder of one run of a program, claimed for as long as the run's process lives: a
-// lock on a mark file inside, which the system drops however the process ends (kill -9
-// included). The next start sweeps what runs that are gone left behind.
+// The folder of one run of a program, claimed for as long as the run's process lives by a
+// mark file inside (FileClaim), which no longer holds once the process ended, however it
+// ended (kill -9 included). The next start sweeps what runs that are gone left behind.
 class RunFolder
 {
 public:

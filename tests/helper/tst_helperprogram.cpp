@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "helper/Application.h"
+#include "platform/FileClaim.h"
 #include "platform/Reason.h"
 #include "platform/RegistryKey.h"
 #include "platform/SessionKey.h"
@@ -158,6 +159,7 @@ private slots:
     void pause();
     void stopWhileProgramsRun_data();
     void stopWhileProgramsRun();
+    void partialOfAKilledRunSweptByTheNext_data();
     void partialOfAKilledRunSweptByTheNext();
 
 private:
@@ -1242,34 +1244,60 @@ void TestHelperProgram::stopWhileProgramsRun()
     }
 }
 
+void TestHelperProgram::partialOfAKilledRunSweptByTheNext_data()
+{
+    QTest::addColumn<bool>("locks");
+    QTest::newRow("a folder with locks") << true;
+    QTest::newRow("a folder without locks") << false;
+}
+
 // A run killed with SIGKILL while it joins video and sound leaves its partial file beside
 // the output; a run into that folder while it lives leaves it, the first one after it is
-// gone removes it.
+// gone removes it. Where the folder's file system keeps no locks, the runs write their
+// videos all the same and tell a living run from a gone one by the process its mark names.
 void TestHelperProgram::partialOfAKilledRunSweptByTheNext()
 {
+    QFETCH(bool, locks);
     StallingTool tool("-c:v");
     QVERIFY(tool.isValid());
     const QString tone = m_dir->filePath("tone.wav");
     QVERIFY(SoundFixture::makeTone(tone, 1));
     QJsonObject document = project(500, 500);
     document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", tone}}}}};
-    HelperProcess killed;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PATH", QString::fromLocal8Bit(tool.path()));
-    killed.setProcessEnvironment(environment);
+    if (!locks) {
+        environment.insert("LD_PRELOAD", TY_NO_LOCKS_SHIM);
+        environment.insert("TY_NO_LOCKS_UNDER", QFileInfo(m_dir->path()).canonicalFilePath());
+        // The sanitizers' runtime need not come first.
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    }
+    const auto run = [&environment](const QStringList& arguments) {
+        HelperProcess helper;
+        helper.setProcessEnvironment(environment);
+        helper.start(arguments);
+        return helper.finish();
+    };
+    HelperProcess killed;
+    QProcessEnvironment stalling = environment;
+    stalling.insert("PATH", QString::fromLocal8Bit(tool.path()));
+    killed.setProcessEnvironment(stalling);
     killed.start(arguments(request(document, "killed.json")));
     QTRY_VERIFY_WITH_TIMEOUT(!tool.stalled().isEmpty(), 60000);
-    const auto partials = [this] {
-        return QDir(m_dir->path()).entryList({".ty-partial-*"}, QDir::Files | QDir::Hidden);
+    const auto partials = [this](const QString& pattern) {
+        return QDir(m_dir->path()).entryList({pattern}, QDir::Files | QDir::Hidden);
     };
-    const QStringList left = partials();
-    QCOMPARE(left.size(), 1);
+    const QStringList left = partials(".ty-partial-*");
+    QCOMPARE(left.size(), 2);
     QVERIFY2(left.first().endsWith(".mp4"), qPrintable(left.first()));
+    QCOMPARE(left.last(), left.first() + ".run");
+    // The run's claim is a lock on its mark where the folder keeps locks.
+    const bool locked = FileClaim::stateOf(m_dir->filePath(left.last())) == FileClaim::State::Held;
+    QCOMPARE(locked, locks);
 
     document["file_name"] = m_dir->filePath("beside.mp4");
-    QCOMPARE(HelperProcess::run(arguments(request(document, "beside.json"))), 0);
+    QCOMPARE(run(arguments(request(document, "beside.json"))), 0);
     QVERIFY(VideoProbe::read(m_dir->filePath("beside.mp4")).ok);
-    QCOMPARE(partials(), left);
+    QCOMPARE(partials(".ty-partial-*"), left);
 
     const pid_t helper = pid_t(killed.processId());
     const QList<pid_t> children = Processes::childrenOf(helper);
@@ -1277,10 +1305,10 @@ void TestHelperProgram::partialOfAKilledRunSweptByTheNext()
     QCOMPARE(killed.finish(), -1);
     for (pid_t child : children)
         QTRY_VERIFY_WITH_TIMEOUT(Processes::isGone(child), 30000);
-    QCOMPARE(partials(), left);
-    QCOMPARE(HelperProcess::run(arguments(request(document, "next.json"))), 0);
-    QVERIFY(partials().isEmpty());
+    QCOMPARE(partials(".ty-partial-*"), left);
+    QCOMPARE(run(arguments(request(document, "next.json"))), 0);
     QVERIFY(!QFileInfo::exists(m_output));
+    verifyNoPartialOutput();
 }
 
 QTEST_GUILESS_MAIN(TestHelperProgram)

@@ -1,10 +1,14 @@
 #include <QtTest>
 
 #include "platform/PartialFile.h"
+#include "platform/RunMark.h"
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,6 +16,35 @@ mode_t modeOf(const QString& path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// An exclusive lock on the file, through an open of its own, while the object lives.
+class Lock
+{
+public:
+    explicit Lock(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+    {
+        m_taken = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~Lock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+    bool taken() const { return m_taken; }
+
+private:
+    int m_fd;
+    bool m_taken = false;
+};
+
+bool makeFile(const QString& path)
+{
+    return QFile(path).open(QIODevice::WriteOnly);
 }
 
 } // namespace
@@ -25,8 +58,11 @@ class TestPartialFile : public QObject
 private slots:
     void init();
     void createdBesideTheTarget();
+    void markGoesWithTheClaim();
     void sweep_data();
     void sweep();
+    void sweepMarks_data();
+    void sweepMarks();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -54,10 +90,30 @@ void TestPartialFile::createdBesideTheTarget()
     QVERIFY(file.fileName().startsWith(".ty-partial-"));
     QCOMPARE(file.suffix(), QString("webm"));
     QCOMPARE(file.fileName().size(), QFileInfo(PartialFile::pathBeside(m_folder->filePath("b.webm"))).fileName().size());
+    // The mark beside it is claimed; the file itself is never locked, so a file system
+    // whose locks are mandatory lets the video be written through other opens.
+    const QString mark = PartialFile::markOf(partial.path());
     FileClaim again;
-    QVERIFY(!again.claim(partial.path()));
-    QVERIFY(!again.claimNew(partial.path()));
-    QCOMPARE(FileClaim::stateOf(partial.path()), FileClaim::State::Held);
+    QVERIFY(!again.claim(mark));
+    QVERIFY(!again.claimNew(mark));
+    QCOMPARE(FileClaim::stateOf(mark), FileClaim::State::Held);
+    QVERIFY(Lock(partial.path()).taken());
+}
+
+// The mark goes with the object; the partial file stays for its caller or the next sweep.
+void TestPartialFile::markGoesWithTheClaim()
+{
+    QString path;
+    {
+        PartialFile partial;
+        QVERIFY(partial.create(m_folder->filePath("show.mp4")));
+        path = partial.path();
+        QVERIFY(QFileInfo(PartialFile::markOf(path)).isFile());
+    }
+    QVERIFY(QFileInfo(path).isFile());
+    QVERIFY(!QFileInfo::exists(PartialFile::markOf(path)));
+    QCOMPARE(PartialFile::sweep(m_folder->path()), QStringList{QFileInfo(path).fileName()});
+    QVERIFY(QDir(m_folder->path()).isEmpty());
 }
 
 void TestPartialFile::sweep_data()
@@ -66,6 +122,8 @@ void TestPartialFile::sweep_data()
     QTest::addColumn<bool>("kept");
     QTest::newRow("claimed") << "claimed" << true;
     QTest::newRow("its run gone") << "gone" << false;
+    QTest::newRow("of an older run, claimed by a lock on itself") << "older claimed" << true;
+    QTest::newRow("of an older run, gone") << "older gone" << false;
     QTest::newRow("the user's hidden file") << "own" << true;
     QTest::newRow("a link named as a partial file") << "link" << true;
     QTest::newRow("a folder named as a partial file") << "folder" << true;
@@ -77,19 +135,26 @@ void TestPartialFile::sweep()
     QFETCH(bool, kept);
     const QString target = m_folder->filePath("show.mp4");
     PartialFile living;
-    QString path;
+    QString path = PartialFile::pathBeside(target);
+    std::unique_ptr<Lock> olderClaim;
     if (kind == "claimed") {
         QVERIFY(living.create(target));
         path = living.path();
     } else if (kind == "gone") {
-        PartialFile gone;
-        QVERIFY(gone.create(target));
-        path = gone.path();
+        // A killed run leaves its mark as it was, no longer claimed.
+        QVERIFY(makeFile(path));
+        QFile mark(PartialFile::markOf(path));
+        QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write(RunMark::own()) > 0);
+    } else if (kind.startsWith("older")) {
+        QVERIFY(makeFile(path));
+        if (kind == "older claimed") {
+            olderClaim = std::make_unique<Lock>(path);
+            QVERIFY(olderClaim->taken());
+        }
     } else if (kind == "own") {
         path = m_folder->filePath(".ty-partial-of-my-notes.mp4");
         QVERIFY(QFile(path).open(QIODevice::WriteOnly));
     } else {
-        path = PartialFile::pathBeside(target);
         const QString elsewhere = m_folder->filePath("elsewhere.mp4");
         QVERIFY(QFile(elsewhere).open(QIODevice::WriteOnly));
         QVERIFY(kind == "link" ? QFile::link(elsewhere, path) : QDir().mkdir(path));
@@ -97,7 +162,28 @@ void TestPartialFile::sweep()
     const QStringList removed = PartialFile::sweep(m_folder->path());
     QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), kept);
     QCOMPARE(removed, kept ? QStringList() : QStringList{QFileInfo(path).fileName()});
+    QCOMPARE(QFileInfo::exists(PartialFile::markOf(path)), kind == "claimed");
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestPartialFile::sweepMarks_data()
+{
+    QTest::addColumn<bool>("claimed");
+    QTest::newRow("of a run about to make its partial file") << true;
+    QTest::newRow("of a run gone before its partial file") << false;
+}
+
+// A mark without its partial file goes only once its run is gone.
+void TestPartialFile::sweepMarks()
+{
+    QFETCH(bool, claimed);
+    const QString mark = PartialFile::markOf(PartialFile::pathBeside(m_folder->filePath("show.webm")));
+    FileClaim claim;
+    QVERIFY(claim.claimNew(mark));
+    if (!claimed)
+        claim.release();
+    QVERIFY(PartialFile::sweep(m_folder->path()).isEmpty());
+    QCOMPARE(QFileInfo::exists(mark), claimed);
 }
 
 QTEST_GUILESS_MAIN(TestPartialFile)
