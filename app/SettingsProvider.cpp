@@ -1,10 +1,12 @@
 #include "app/SettingsProvider.h"
 
 #include "app/ProductUpdateChecker.h"
+#include "app/StorageCheck.h"
 #include "model/Resolution.h"
 #include "uilib/shell/CApplicaiton.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -22,15 +24,38 @@ const QString LastOpenAudioPathKey = QStringLiteral("lastOpenAudioPath");
 const QString OutFileFormatKey = QStringLiteral("outFileFormat");
 const QString FpsKey = QStringLiteral("fps");
 const QString UpdateServiceUrlKey = QStringLiteral("updateServiceUrl");
+const QString NotSavedAtCloseKey = QStringLiteral("notSavedAtClose");
 
 QString writableDesktop()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
+
+bool readsWhole(const QString& fileName, QSettings::Format format)
+{
+    QSettings probe(fileName, format);
+    probe.allKeys();
+    return probe.status() == QSettings::NoError;
+}
+
+// Before QSettings reads the file: its next write would replace the file with what it could parse.
+QString keepAsideWhenUnreadable(const QString& fileName, QSettings::Format format)
+{
+    if (!QFileInfo(fileName).isFile() || readsWhole(fileName, format))
+        return QString();
+    return StorageCheck::keepAsideBeside(fileName);
+}
 } // namespace
 
 SettingsProvider::SettingsProvider(const QString& fileName, QSettings::Format format, QObject* parent)
+    : SettingsProvider(keepAsideWhenUnreadable(fileName, format), fileName, format, parent)
+{
+}
+
+SettingsProvider::SettingsProvider(const QString& keptAside, const QString& fileName, QSettings::Format format,
+                                   QObject* parent)
     : CSettingsStorage(fileName, format, parent)
+    , m_keptAside(keptAside)
 {
     blockSignals(true);
     load();
@@ -209,4 +234,20 @@ void SettingsProvider::setFps(const int& val)
 QString SettingsProvider::updateServiceUrl() const
 {
     return readValue(UpdateServiceUrlKey, ProductUpdateChecker::kDefaultServiceUrl);
+}
+
+QStringList SettingsProvider::notSavedAtClose() const
+{
+    return readValue(NotSavedAtCloseKey, QStringList());
+}
+
+void SettingsProvider::setNotSavedAtClose(const QStringList& val)
+{
+    if (!val.isEmpty()) {
+        writeValue(NotSavedAtCloseKey, val);
+        return;
+    }
+    beginGroup(QString());
+    remove(NotSavedAtCloseKey);
+    endGroup();
 }

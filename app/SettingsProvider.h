@@ -5,12 +5,17 @@
 #include "uilib/shell/CSettingsStorage.h"
 
 // The program's settings: the defaults of new slideshows and the output choices, beside the
-// shell's keys. Nothing is signalled while the constructor loads.
+// shell's keys. Nothing is signalled while the constructor loads. A file that cannot be read
+// (not settings, not to be opened) is kept aside before it is written over, and the settings
+// start from their defaults.
 class SettingsProvider : public CSettingsStorage
 {
     Q_OBJECT
 public:
     SettingsProvider(const QString& fileName, QSettings::Format format, QObject* parent);
+
+    // Where the file that could not be read was put; empty when it was read.
+    QString keptAside() const { return m_keptAside; }
 
     // The running application's settings when they are a SettingsProvider, else null.
     static SettingsProvider* instance();
@@ -52,6 +57,10 @@ public:
     void setFps(const int& val);
     // Read only: the address of the update service.
     QString updateServiceUrl() const;
+    // No choice of the user: what a close asked by a signal could not write, for the next start
+    // to tell. An empty list removes the key.
+    QStringList notSavedAtClose() const;
+    void setNotSavedAtClose(const QStringList& val);
 
 signals:
     void defaultTransitionChanged(int val);
@@ -67,4 +76,9 @@ signals:
     void lastOpenAudioPathChanged(QString val);
     void outFileFormatChanged(QString val);
     void fpsChanged(int val);
+
+private:
+    SettingsProvider(const QString& keptAside, const QString& fileName, QSettings::Format format, QObject* parent);
+
+    QString m_keptAside;
 };

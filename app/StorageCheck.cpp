@@ -18,6 +18,15 @@ bool canWriteIn(const QString& folder)
     return probe.open();
 }
 
+// "<folder>/<stem>-unreadable-<time><tail>".
+QString moveAside(const QString& file, const QString& folder, const QString& stem, const QString& tail)
+{
+    const QString kept = QStringLiteral("%1/%2-unreadable-%3%4")
+                             .arg(folder, stem,
+                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")), tail);
+    return QFile::rename(file, kept) ? QDir::toNativeSeparators(kept) : file;
+}
+
 } // namespace
 
 namespace StorageCheck {
@@ -38,12 +47,16 @@ QString unwritable(const QString& settingsFile)
 
 QString keepAside(const QString& autosave)
 {
-    const QFileInfo file(autosave);
-    const QString kept = QStringLiteral("%1/latest-unreadable-%2-%3")
-                             .arg(QFileInfo(AppPaths::latestDir()).path(),
-                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")),
-                                  file.fileName());
-    return QFile::rename(autosave, kept) ? QDir::toNativeSeparators(kept) : autosave;
+    return moveAside(autosave, QFileInfo(AppPaths::latestDir()).path(), QStringLiteral("latest"),
+                     QLatin1Char('-') + QFileInfo(autosave).fileName());
+}
+
+QString keepAsideBeside(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString suffix = info.suffix();
+    return moveAside(file, info.absolutePath(), info.completeBaseName(),
+                     suffix.isEmpty() ? suffix : QLatin1Char('.') + suffix);
 }
 
 } // namespace StorageCheck

@@ -13,4 +13,9 @@ QString unwritable(const QString& settingsFile);
 // "latest-unreadable-<time>-<name>" beside it; the new path, or the file's own when it cannot move.
 QString keepAside(const QString& autosave);
 
+// Moves a file that cannot be read out of the way of the next write, to
+// "<base name>-unreadable-<time>.<suffix>" beside it; the new path, or the file's own when it
+// cannot move.
+QString keepAsideBeside(const QString& file);
+
 } // namespace StorageCheck

@@ -255,6 +255,10 @@ enum : int {
     PhotosNotAddedClose = 318,
     ReasonSlideTimeOutside = 323,
     ReasonValueOutside = 324,
+    SettingsKeptAsideTitle = 340,
+    SettingsKeptAsideBody = 341,
+    NotSavedAtCloseTitle = 342,
+    NotSavedAtCloseBody = 343,
 };
 
 } // namespace TextId

@@ -66,7 +66,7 @@ void CloseOnStopSignal::closeProgram()
         return;
     }
     if (!std::exchange(m_closed, true))
-        window->close();
+        window->closeBySignal();
     QCoreApplication::quit();
 }
 

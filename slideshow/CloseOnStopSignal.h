@@ -8,9 +8,10 @@ class StopSignalNotifier;
 
 // SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, Ctrl+C, a closed terminal) end the program
 // as closing its main window does: running jobs end, the project and the settings are saved,
-// then the event loop ends. An open dialog or menu is closed first, as Escape would, and its
-// caller goes on before the window closes; a signal before the window holds its project waits
-// for it. Signals that a crash reporter handles stay its own.
+// then the event loop ends; the close opens no box (MainWindow::closeBySignal). An open dialog or
+// menu is closed first, as Escape would, and its caller goes on before the window closes; a signal
+// before the window holds its project waits for it. Signals that a crash reporter handles stay its
+// own.
 class CloseOnStopSignal : public QObject
 {
     Q_OBJECT

@@ -27,6 +27,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QPointer>
@@ -34,6 +35,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace {
 
@@ -60,6 +63,13 @@ ProjectFile* cloneWithoutMissingPhotos(const ProjectFile* entry)
             project->removeItem(item);
     }
     return project;
+}
+
+void reportNotSaved(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        std::fprintf(stderr, "ty_slideshow: not saved: %s cannot be written\n",
+                     QDir::toNativeSeparators(path).toLocal8Bit().constData());
 }
 
 } // namespace
@@ -293,14 +303,30 @@ void MainWindow::reopenLatest()
         if (Ui* tools = ui())
             tools->showAutosaveKeptAside(keptAs);
     }
-    if (const SettingsProvider* settings = SettingsProvider::instance())
-        tellCannotSave(StorageCheck::unwritable(settings->fileName()));
+    tellStorageAtStart();
     if (!project) {
         newProject();
         return;
     }
     showPage(ProjectPageIndex);
     replaceProject(project, false);
+}
+
+void MainWindow::tellStorageAtStart()
+{
+    Ui* tools = ui();
+    SettingsProvider* settings = SettingsProvider::instance();
+    if (tools && settings && !settings->keptAside().isEmpty())
+        tools->showSettingsKeptAside(settings->keptAside());
+    if (!settings)
+        return;
+    const QStringList notSaved = settings->notSavedAtClose();
+    if (!notSaved.isEmpty()) {
+        settings->setNotSavedAtClose({});
+        if (tools)
+            tools->showNotSavedAtClose(notSaved);
+    }
+    tellCannotSave(StorageCheck::unwritable(settings->fileName()));
 }
 
 void MainWindow::replaceProject(ProjectFile* project, bool isNew)
@@ -379,17 +405,29 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     placeSidePanels();
 }
 
+void MainWindow::closeBySignal()
+{
+    m_closingBySignal = true;
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     saveGeometrySettings();
-    const bool autosaved = m_projectPage->saveToLatest();
-    if (!autosaved)
-        tellCannotSave(AppPaths::latestDir());
+    QStringList notSaved;
+    if (!m_projectPage->saveToLatest())
+        notSaved << AppPaths::latestDir();
     if (SettingsProvider* settings = SettingsProvider::instance()) {
+        if (m_closingBySignal)
+            settings->setNotSavedAtClose(notSaved);
         settings->sync();
         if (settings->status() != QSettings::NoError)
-            tellCannotSave(settings->fileName());
+            notSaved << settings->fileName();
     }
+    if (m_closingBySignal)
+        reportNotSaved(notSaved);
+    else if (!notSaved.isEmpty())
+        tellCannotSave(notSaved.first());
     endRunningJobs();
     QWidget::closeEvent(event);
 }

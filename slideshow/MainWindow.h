@@ -45,6 +45,9 @@ public:
     void onComposerFinished(const QString& fileName);
     void placeSidePanels();
     void updateOverlay();
+    // Closes as close() does but opens no box, for a close nobody may be there to answer: what
+    // cannot be saved is written to standard error and kept in the settings for the next start.
+    void closeBySignal();
 
     // Null until the first project exists.
     ProjectFile* project() const { return m_project; }
@@ -80,6 +83,9 @@ private:
     // A closing program waits for nothing: the audio import and its conversions end, and the
     // composer's helper ends with every process it started.
     void endRunningJobs();
+    // What the start found: files kept aside, what the last close could not write, what cannot
+    // be written now.
+    void tellStorageAtStart();
     void tellCannotSave(const QString& where);
 
     Titlebar* m_titlebar = nullptr;
@@ -94,4 +100,5 @@ private:
     ProjectFile* m_project = nullptr;
     bool m_projectPageShown = false;
     bool m_toldCannotSave = false;
+    bool m_closingBySignal = false;
 };

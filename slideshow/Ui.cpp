@@ -185,16 +185,29 @@ void Ui::showMissingFilesMessage(const QStringList& files)
     tell(TextId::MissingFilesFound, missingFilesText(files), TextId::MissingFilesOk);
 }
 
+void Ui::tellPaths(int title, int body, const QStringList& paths)
+{
+    tell(title, interfaceText(body) + QLatin1Char('\n') + missingFilesText(paths), TextId::Ok);
+}
+
 void Ui::showAutosaveKeptAside(const QString& keptAs)
 {
-    tell(TextId::AutosaveKeptAsideTitle,
-         interfaceText(TextId::AutosaveKeptAsideBody) + QLatin1Char('\n') + missingFilesText({keptAs}), TextId::Ok);
+    tellPaths(TextId::AutosaveKeptAsideTitle, TextId::AutosaveKeptAsideBody, {keptAs});
+}
+
+void Ui::showSettingsKeptAside(const QString& keptAs)
+{
+    tellPaths(TextId::SettingsKeptAsideTitle, TextId::SettingsKeptAsideBody, {keptAs});
 }
 
 void Ui::showCannotSave(const QString& where)
 {
-    tell(TextId::CannotSaveTitle, interfaceText(TextId::CannotSaveBody) + QLatin1Char('\n') + missingFilesText({where}),
-         TextId::Ok);
+    tellPaths(TextId::CannotSaveTitle, TextId::CannotSaveBody, {where});
+}
+
+void Ui::showNotSavedAtClose(const QStringList& paths)
+{
+    tellPaths(TextId::NotSavedAtCloseTitle, TextId::NotSavedAtCloseBody, paths);
 }
 
 void Ui::showOpenError(const QString& path)

@@ -37,10 +37,13 @@ public:
     void showPhotosNotAddedMessage(const QStringList& notAdded);
     void showNoImagesInFolderMessage();
     void showMissingFilesMessage(const QStringList& files);
-    // The autosave could not be read and was put aside at keptAs.
+    // The autosave or the settings could not be read and was put aside at keptAs.
     void showAutosaveKeptAside(const QString& keptAs);
+    void showSettingsKeptAside(const QString& keptAs);
     // Settings and the autosave will not be kept: where cannot be written.
     void showCannotSave(const QString& where);
+    // The last close, asked by a signal, could not write these.
+    void showNotSavedAtClose(const QStringList& paths);
     // 1 for the open-folder button, 0 when closed otherwise.
     int showSlideshowReady(bool withoutOpenButton);
     // The second button opens downloadUrl.
@@ -70,6 +73,8 @@ private:
     bool ask(int title, const QString& body, int noButton, int yesButton);
     void tell(int title, const QString& body, int button);
     void tell(const QString& title, const QString& body, int button);
+    // The body, then the paths.
+    void tellPaths(int title, int body, const QStringList& paths);
     // The body, then each reason a line, in Russian.
     void tellNotAdded(int title, int body, int button, const QStringList& notAdded);
 

@@ -203,6 +203,14 @@ TY_GALLERY_ENTRY("messages-program")
             QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/latest-unreadable-20241107-093012-"
                            "5d41402abc4b2a76b9719d911017c592.json"));
     });
+    shots.inEachPalette("settings-kept-aside", [ui] {
+        ui->showSettingsKeptAside(
+            QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/settings-unreadable-20241107-093012.ini"));
+    });
+    shots.inEachPalette("not-saved-at-close", [ui] {
+        ui->showNotSavedAtClose({QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/latest"),
+                                 QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/settings.ini")});
+    });
     shots.inEachPalette("cannot-save", [ui] {
         ui->showCannotSave(QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/cache"));
     });

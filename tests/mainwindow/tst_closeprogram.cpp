@@ -2,7 +2,7 @@
 // main over the autosaved project with the stand-in helper, starts a composition or an audio
 // import, and closes the main window once the stand-in runs; the program must end at once and
 // leave no process behind. SIGTERM, SIGINT and SIGHUP must end it the same way, with the edit
-// made before them saved.
+// made before them saved, and without waiting on a box for what could not be read or saved.
 
 #include "support/AppTestSupport.h"
 #include "support/AudioFixture.h"
@@ -13,13 +13,18 @@
 #include "app/audio/AudioFilesController.h"
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
+#include "pages/InterfaceText.h"
 #include "pages/ProjectPage.h"
 #include "pages/VideoPlayerWidget.h"
 #include "platform/ToolPaths.h"
 #include "slideshow/Application.h"
 #include "slideshow/MainWindow.h"
 #include "slideshow/SlideshowMain.h"
+#include "uilib/controls/CDialogMessage.h"
+#include "uilib/controls/CWidgetText.h"
 #include "uilib/shell/CApplicaiton.h"
+#include "uilib/shell/CSettingsStorage.h"
+#include "uilib/shell/CSystemTools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +49,14 @@ const char kSongVariable[] = "TY_CLOSE_PROGRAM_SONG";
 const char kFolderVariable[] = "TY_CLOSE_PROGRAM_FOLDER";
 // Set: the child makes an edit and waits for a signal instead of closing its window.
 const char kSignalVariable[] = "TY_CLOSE_PROGRAM_SIGNAL";
+// Set: every message box is answered at once and its text written out ("told: ..."), until the
+// child is ready for the signal.
+const char kToldVariable[] = "TY_CLOSE_PROGRAM_TOLD";
+// Set: the child closes its window once it holds its project, after "started".
+const char kNextStartVariable[] = "TY_CLOSE_PROGRAM_NEXT_START";
 const QByteArray kReady = "ready for the signal";
+const QByteArray kStarted = "started";
+const QByteArray kTold = "told: ";
 const QString kFakeHelper = QStringLiteral(TY_BIN_DIR "/ty_fake_helper");
 constexpr int kWaitMs = 30000;
 
@@ -76,9 +88,27 @@ void closeTimed(MainWindow* window)
     std::fflush(stdout);
 }
 
-// A colour slide added, then the line the test waits for before it sends the signal.
+void writeLine(const QByteArray& line)
+{
+    std::printf("%s\n", line.constData());
+    std::fflush(stdout);
+}
+
+void writeWhatIsTold()
+{
+    CSystemTools::setDialogRunner([](CDialog* dialog) {
+        const auto* message = qobject_cast<CDialogMessage*>(dialog);
+        const QString text = message ? message->textLabel()->text() : QString();
+        writeLine(kTold + text.simplified().toUtf8());
+        return 0;
+    });
+}
+
+// A colour slide added, then the line the test waits for before it sends the signal; from then
+// on a box waits for an answer.
 void editThenTellReady(MainWindow* window)
 {
+    CSystemTools::setDialogRunner({});
     window->projectPage()->addColorSlide(1);
     std::printf("%s\n", kReady.constData());
     std::fflush(stdout);
@@ -122,13 +152,36 @@ void startJobThenClose(Application* app, const QString& job, const FakeHelper& h
     poll->start(20);
 }
 
+// Once the window holds its project and the start screen has gone.
+void closeOnceStarted(Application* app)
+{
+    MainWindow* window = MainWindowWatch::mainWindow();
+    auto* poll = new QTimer(window);
+    QObject::connect(poll, &QTimer::timeout, window, [=] {
+        if (app->startScreen() || !window->isVisible() || !window->project())
+            return;
+        poll->stop();
+        writeLine(kStarted);
+        window->close();
+    });
+    poll->start(20);
+}
+
 int runChild(int argc, char** argv)
 {
     const QString job = qEnvironmentVariable(kChildVariable);
     const FakeHelper helper(qEnvironmentVariable(kFolderVariable));
     return runSlideshow(argc, argv, [job, helper](Application& app) {
         ToolPaths::setHelper(kFakeHelper);
-        startJobThenClose(&app, job, helper);
+        if (qEnvironmentVariableIsSet(kToldVariable)) {
+            // Settings kept aside start from their defaults: no update check from a test.
+            app.settings()->setUpdateCheckerEnabled(false);
+            writeWhatIsTold();
+        }
+        if (qEnvironmentVariableIsSet(kNextStartVariable))
+            closeOnceStarted(&app);
+        else
+            startJobThenClose(&app, job, helper);
     });
 }
 
@@ -145,6 +198,8 @@ private slots:
     void closeMidJobEndsAtOnce();
     void stopSignalClosesAsTheWindow_data();
     void stopSignalClosesAsTheWindow();
+    void stopSignalNeverWaitsOnABox_data();
+    void stopSignalNeverWaitsOnABox();
 
 private:
     // The autosaved project (a title slide and two photos), the stand-in's script and the
@@ -156,6 +211,13 @@ private:
     void verifyJobGone(const QString& job) const;
     // The one project of the autosave folder.
     static std::unique_ptr<ProjectFile> latestProject();
+    // Runs the child to its end; false with its output as the message when it does not end
+    // normally within the wait.
+    static bool runToEnd(QProcess& program, const QByteArray& marker, QByteArray* output, QByteArray* errors);
+    // The child's lines of what it was told.
+    static QStringList toldIn(const QByteArray& output);
+    // The one file of the settings' folder that matches, with its content; false when not one.
+    static bool keptFile(const QString& pattern, QString* path, QByteArray* content);
 
     std::unique_ptr<ScratchProfile> m_profile;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -320,6 +382,126 @@ void TestCloseProgram::stopSignalClosesAsTheWindow()
     QVERIFY(reopened);
     QCOMPARE(reopened->itemCount(), 4);
     QVERIFY(QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
+}
+
+bool TestCloseProgram::runToEnd(QProcess& program, const QByteArray& marker, QByteArray* output, QByteArray* errors)
+{
+    *output = readUntil(program, marker);
+    const bool ended = output->contains(marker) && program.waitForFinished(kWaitMs);
+    *output += program.readAllStandardOutput();
+    *errors = program.readAllStandardError();
+    if (!ended)
+        program.kill();
+    return ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
+QStringList TestCloseProgram::toldIn(const QByteArray& output)
+{
+    QStringList told;
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith(kTold))
+            told << QString::fromUtf8(line.mid(kTold.size()));
+    }
+    return told;
+}
+
+bool TestCloseProgram::keptFile(const QString& pattern, QString* path, QByteArray* content)
+{
+    const QDir config(QFileInfo(AppPaths::latestDir()).path());
+    const QStringList kept = config.entryList({pattern}, QDir::Files);
+    if (kept.size() != 1)
+        return false;
+    *path = config.filePath(kept.first());
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *content = file.readAll();
+    return true;
+}
+
+void TestCloseProgram::stopSignalNeverWaitsOnABox_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("settings not to be read") << "settings";
+    QTest::newRow("autosave folder not to be written") << "autosave";
+}
+
+// A file that cannot be read is kept aside and told at the start; what the close cannot write
+// goes to standard error, not into a box, and the next start tells it.
+void TestCloseProgram::stopSignalNeverWaitsOnABox()
+{
+    QFETCH(QString, damage);
+    QProcessEnvironment environment;
+    QVERIFY(prepareChild(QStringLiteral("none"), QJsonObject{}, &environment));
+    environment.insert(kSignalVariable, QString::number(SIGTERM));
+    environment.insert(kToldVariable, QStringLiteral("1"));
+    const QString settingsFile = CApplicaiton::configFilePath(QStringLiteral("settings.ini"));
+    const QString latest = AppPaths::latestDir();
+    const QByteArray garbage("\x89PNG\r\n\x1a\n\0\0\0\rIHDR[fps\n", 22);
+    const QString damaged = damage == QLatin1String("settings") ? settingsFile : QString();
+    if (!damaged.isEmpty()) {
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(garbage) == garbage.size());
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(program.waitForStarted(kWaitMs));
+    QByteArray output = readUntil(program, kReady);
+    QVERIFY2(output.contains(kReady), output.constData());
+    if (damage == QLatin1String("autosave")) {
+        // A file where the folder belongs, past any permission.
+        QVERIFY(AppPaths::removeDirRecursively(latest));
+        QVERIFY(QFile(latest).open(QIODevice::WriteOnly));
+    }
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QByteArray rest;
+    QByteArray errors;
+    const bool ended = runToEnd(program, QByteArray(), &rest, &errors);
+    output += rest;
+    QVERIFY2(ended, (output + errors).constData());
+    qInfo("%s: the program ended %lld ms after the signal", qPrintable(damage), sinceSignal.elapsed());
+    const QStringList told = toldIn(output);
+
+    if (!damaged.isEmpty()) {
+        const QFileInfo file(damaged);
+        QString kept;
+        QByteArray content;
+        QVERIFY(keptFile(file.completeBaseName() + QStringLiteral("-unreadable-*.") + file.suffix(), &kept, &content));
+        QCOMPARE(content, garbage);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(kept), qPrintable(told.first()));
+        QVERIFY2(!errors.contains("not saved"), errors.constData());
+        const std::unique_ptr<ProjectFile> reopened = latestProject();
+        QVERIFY(reopened);
+        QCOMPARE(reopened->itemCount(), 4);
+        QVERIFY(QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
+        QVERIFY(QFile::remove(kept));
+        return;
+    }
+    QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
+    QVERIFY2(errors.contains("not saved: " + latest.toLocal8Bit()), errors.constData());
+
+    // Writable again, the next start tells what the close could not write, once.
+    QVERIFY(QFile::remove(latest));
+    environment.remove(kSignalVariable);
+    environment.insert(kNextStartVariable, QStringLiteral("1"));
+    for (int start = 0; start < 2; ++start) {
+        QProcess next;
+        next.setProcessEnvironment(environment);
+        next.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(next.waitForStarted(kWaitMs));
+        QVERIFY2(runToEnd(next, kStarted, &output, &errors), (output + errors).constData());
+        const QStringList nextTold = toldIn(output);
+        QCOMPARE(nextTold.size(), start == 0 ? 1 : 0);
+        if (start > 0)
+            continue;
+        QVERIFY2(nextTold.first().contains(interfaceText(TextId::NotSavedAtCloseTitle)), qPrintable(nextTold.first()));
+        QVERIFY2(nextTold.first().contains(latest), qPrintable(nextTold.first()));
+    }
 }
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
 #include "pages/HistoryPage.h"
+#include "pages/InterfaceText.h"
 #include "pages/ProgressBox.h"
 #include "pages/ProjectPageOutFileName.h"
 #include "pages/ProjectPage.h"
@@ -111,6 +112,8 @@ private slots:
     void unreadableAutosaveIsKeptAsideAndTold();
     void unwritableStorageIsToldOnce_data();
     void unwritableStorageIsToldOnce();
+    void closeBySignalTellsAtNextStart_data();
+    void closeBySignalTellsAtNextStart();
 
 private:
     QString photo(const QString& name) const { return writeImage(m_dir->filePath(name)); }
@@ -721,6 +724,52 @@ void TestMainWindow::unwritableStorageIsToldOnce()
     QCOMPARE(told.size(), blocked.isEmpty() ? 0 : 1);
     if (!blocked.isEmpty())
         QVERIFY2(told.first().contains(QDir::toNativeSeparators(blocked).toHtmlEscaped()), qPrintable(told.first()));
+}
+
+void TestMainWindow::closeBySignalTellsAtNextStart_data()
+{
+    QTest::addColumn<bool>("blocked"); // the autosave folder made a file before the close
+    QTest::newRow("all saved") << false;
+    QTest::newRow("autosave folder a file by the close") << true;
+}
+
+// The close opens no box; what it could not write is told once, by the next start.
+void TestMainWindow::closeBySignalTellsAtNextStart()
+{
+    QFETCH(bool, blocked);
+    const QString latest = AppPaths::latestDir();
+    QStringList told;
+    DialogRunnerScope messages([&told](CDialog* dialog) {
+        told << qobject_cast<CDialogMessage*>(dialog)->textLabel()->text();
+        return 0;
+    });
+    {
+        DialogFiles answer({photo(QStringLiteral("a.jpg"))});
+        WindowFixture f(false);
+        f.window()->reopenLatest();
+        f.window()->addPhotos();
+        if (blocked) {
+            QVERIFY(AppPaths::removeDirRecursively(latest));
+            QVERIFY(QFile(latest).open(QIODevice::WriteOnly));
+        }
+        f.window()->closeBySignal();
+        QVERIFY(!f.window()->isVisible());
+    }
+    QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
+    QCOMPARE(testSettings()->notSavedAtClose(), blocked ? QStringList{latest} : QStringList());
+    if (blocked)
+        QVERIFY(QFile::remove(latest));
+
+    WindowFixture next(false);
+    next.window()->reopenLatest();
+    QCOMPARE(told.size(), blocked ? 1 : 0);
+    if (blocked) {
+        QVERIFY2(told.first().contains(interfaceText(TextId::NotSavedAtCloseTitle)), qPrintable(told.first()));
+        QVERIFY2(told.first().contains(latest.toHtmlEscaped()), qPrintable(told.first()));
+    }
+    QCOMPARE(testSettings()->notSavedAtClose(), QStringList());
+    next.window()->reopenLatest();
+    QCOMPARE(told.size(), blocked ? 1 : 0);
 }
 
 TY_MAINWINDOW_TEST_MAIN(TestMainWindow)

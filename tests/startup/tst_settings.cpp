@@ -150,6 +150,11 @@ private slots:
     void transitionTimeOutsideListBecomes3000_data();
     void transitionTimeOutsideListBecomes3000();
     void missingOutputFolderBecomesDesktop();
+    void unreadableFileIsKeptAside_data();
+    void unreadableFileIsKeptAside();
+    void readableFileIsKeptInPlace_data();
+    void readableFileIsKeptInPlace();
+    void notSavedAtCloseIsOneKey();
     void updateCheckerReachesFileOnlyOnSave();
     void loadSignalsCachedKeysOnChange();
     void firstRunEndsWithDestruction();
@@ -315,6 +320,92 @@ void TestSettings::missingOutputFolderBecomesDesktop()
 
     store({{QStringLiteral("folder"), m_folder->path()}});
     QCOMPARE(makeSettings()->folder(), m_folder->path());
+}
+
+void TestSettings::unreadableFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QByteArray random(512, '\0');
+    QRandomGenerator generator(2024);
+    for (char& byte : random)
+        byte = char(generator.bounded(256));
+    QTest::newRow("random bytes") << random;
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QTest::newRow("a section cut short") << QByteArray("[General\nfps=60\n");
+    QTest::newRow("a line without a value") << QByteArray("fps=60\nresolution\n");
+}
+
+// Moved aside whole before anything is written where it was; the settings start from their
+// defaults and are written anew, and the next start reads them.
+void TestSettings::unreadableFileIsKeptAside()
+{
+    QFETCH(QByteArray, content);
+    QFile file(filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    QString kept;
+    {
+        const auto settings = makeSettings();
+        kept = settings->keptAside();
+        QCOMPARE(settings->fps(), 30);
+        settings->setFps(60);
+        settings->sync();
+        QCOMPARE(settings->status(), QSettings::NoError);
+    }
+    const QDir folder(m_folder->path());
+    const QStringList aside = folder.entryList({QStringLiteral("settings-unreadable-*.ini")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(kept, folder.filePath(aside.first()));
+    QVERIFY2(QRegularExpression(QStringLiteral("^settings-unreadable-\\d{8}-\\d{6}\\.ini$")).match(aside.first()).hasMatch(),
+             qPrintable(aside.first()));
+    QFile keptFile(kept);
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), content);
+
+    const auto next = makeSettings();
+    QCOMPARE(next->keptAside(), QString());
+    QCOMPARE(next->fps(), 60);
+}
+
+void TestSettings::readableFileIsKeptInPlace_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "-": no file
+    QTest::addColumn<int>("fps");
+    QTest::newRow("no file") << QByteArray("-") << 30;
+    QTest::newRow("empty") << QByteArray() << 30;
+    QTest::newRow("settings") << QByteArray("[General]\nfps=60\n; a comment\n") << 60;
+    QTest::newRow("a value that does not parse") << QByteArray("[General]\nfps=abc\n") << 0;
+}
+
+void TestSettings::readableFileIsKeptInPlace()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, fps);
+    QFile file(filePath());
+    if (content != "-")
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    const auto settings = makeSettings();
+    QCOMPARE(settings->keptAside(), QString());
+    QCOMPARE(settings->fps(), fps);
+    QCOMPARE(QDir(m_folder->path()).entryList({QStringLiteral("*unreadable*")}, QDir::Files), QStringList());
+}
+
+// A list of paths while set; an empty list leaves no key behind.
+void TestSettings::notSavedAtCloseIsOneKey()
+{
+    const QStringList paths{QStringLiteral("/c/latest"), QStringLiteral("/c/a, b.ini")};
+    {
+        const auto settings = makeSettings();
+        QCOMPARE(settings->notSavedAtClose(), QStringList());
+        settings->setNotSavedAtClose(paths);
+    }
+    {
+        const auto settings = makeSettings();
+        QCOMPARE(settings->notSavedAtClose(), paths);
+        settings->setNotSavedAtClose({});
+    }
+    QVERIFY(!QSettings(filePath(), QSettings::IniFormat).contains(QStringLiteral("notSavedAtClose")));
 }
 
 void TestSettings::updateCheckerReachesFileOnlyOnSave()

@@ -377,6 +377,14 @@ void TestUi::failuresShowTheirReasons_data()
         << UiCall([](Ui* ui) { ui->showAutosaveKeptAside("/c/latest-unreadable-1-a"); })
         << QStringList{interfaceText(TextId::AutosaveKeptAsideTitle), interfaceText(TextId::AutosaveKeptAsideBody),
                        "/c/latest-unreadable-1-a"};
+    QTest::newRow("settings kept aside")
+        << UiCall([](Ui* ui) { ui->showSettingsKeptAside("/c/settings-unreadable-1.ini"); })
+        << QStringList{interfaceText(TextId::SettingsKeptAsideTitle), interfaceText(TextId::SettingsKeptAsideBody),
+                       "/c/settings-unreadable-1.ini"};
+    QTest::newRow("not saved at the last close")
+        << UiCall([](Ui* ui) { ui->showNotSavedAtClose({"/c/latest", "/c/settings.ini"}); })
+        << QStringList{interfaceText(TextId::NotSavedAtCloseTitle), interfaceText(TextId::NotSavedAtCloseBody),
+                       "1. /c/latest<br>2. /c/settings.ini"};
     QTest::newRow("settings not saved")
         << UiCall([](Ui* ui) { ui->showCannotSave("/c/settings.ini"); })
         << QStringList{interfaceText(TextId::CannotSaveTitle), interfaceText(TextId::CannotSaveBody), "/c/settings.ini"};
