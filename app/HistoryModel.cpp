@@ -1,5 +1,6 @@
 #include "app/HistoryModel.h"
 
+#include "app/StorageCheck.h"
 #include "model/ProjectFile.h"
 #include "platform/FileTime.h"
 #include "platform/WholeFile.h"
@@ -16,6 +17,22 @@ namespace {
 const QString kVersion = QStringLiteral("first");
 const QString kVersionKey = QStringLiteral("version");
 const QString kProjectsKey = QStringLiteral("projects");
+
+// The file's top-level object, none for an empty file; false when the file cannot be read as one.
+bool readRoot(const QString& path, QJsonObject* root)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (content.isEmpty())
+        return true;
+    const QJsonDocument document = QJsonDocument::fromJson(content);
+    *root = document.object();
+    return document.isObject();
+}
 
 } // namespace
 
@@ -126,12 +143,17 @@ int HistoryModel::rowOf(const QString& fileName) const
     return -1;
 }
 
+// A file that cannot be read goes aside before the next save would replace it.
 void HistoryModel::load()
 {
-    QFile file(historyFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const QString path = historyFile();
+    if (!QFileInfo(path).isFile())
         return;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject root;
+    if (!readRoot(path, &root)) {
+        m_keptAside = StorageCheck::keepAsideBeside(path);
+        return;
+    }
     if (root.value(kVersionKey).toString() != kVersion)
         return;
     for (const QJsonValue& entry : root.value(kProjectsKey).toArray()) {

@@ -15,7 +15,8 @@ class ProjectFile;
 class HistoryModel : public QAbstractTableModel
 {
 public:
-    // Loads the history file; one that cannot be read, or of another version, gives none.
+    // Loads the history file; one of another version gives none, and one that cannot be read is
+    // kept aside and gives none.
     explicit HistoryModel(QObject* parent = nullptr);
     ~HistoryModel() override;
 
@@ -33,6 +34,8 @@ public:
 
     // "<config>/<application name>/project_history.json"; its folder is made when missing.
     static QString historyFile();
+    // Where a history file that could not be read was put at the load; empty when none was.
+    QString keptAside() const { return m_keptAside; }
 
 private:
     int rowOf(const QString& fileName) const;
@@ -40,4 +43,5 @@ private:
     void save();
 
     std::vector<std::unique_ptr<ProjectFile>> m_projects;
+    QString m_keptAside;
 };

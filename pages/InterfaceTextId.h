@@ -259,6 +259,8 @@ enum : int {
     SettingsKeptAsideBody = 341,
     NotSavedAtCloseTitle = 342,
     NotSavedAtCloseBody = 343,
+    HistoryKeptAsideTitle = 344,
+    HistoryKeptAsideBody = 345,
 };
 
 } // namespace TextId

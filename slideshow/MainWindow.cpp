@@ -315,9 +315,13 @@ void MainWindow::reopenLatest()
 void MainWindow::tellStorageAtStart()
 {
     Ui* tools = ui();
+    Application* app = application();
+    const HistoryModel* history = app ? app->historyModel() : nullptr;
     SettingsProvider* settings = SettingsProvider::instance();
     if (tools && settings && !settings->keptAside().isEmpty())
         tools->showSettingsKeptAside(settings->keptAside());
+    if (tools && history && !history->keptAside().isEmpty())
+        tools->showHistoryKeptAside(history->keptAside());
     if (!settings)
         return;
     const QStringList notSaved = settings->notSavedAtClose();

@@ -200,6 +200,11 @@ void Ui::showSettingsKeptAside(const QString& keptAs)
     tellPaths(TextId::SettingsKeptAsideTitle, TextId::SettingsKeptAsideBody, {keptAs});
 }
 
+void Ui::showHistoryKeptAside(const QString& keptAs)
+{
+    tellPaths(TextId::HistoryKeptAsideTitle, TextId::HistoryKeptAsideBody, {keptAs});
+}
+
 void Ui::showCannotSave(const QString& where)
 {
     tellPaths(TextId::CannotSaveTitle, TextId::CannotSaveBody, {where});

@@ -37,9 +37,10 @@ public:
     void showPhotosNotAddedMessage(const QStringList& notAdded);
     void showNoImagesInFolderMessage();
     void showMissingFilesMessage(const QStringList& files);
-    // The autosave or the settings could not be read and was put aside at keptAs.
+    // The autosave, the settings or the history could not be read and was put aside at keptAs.
     void showAutosaveKeptAside(const QString& keptAs);
     void showSettingsKeptAside(const QString& keptAs);
+    void showHistoryKeptAside(const QString& keptAs);
     // Settings and the autosave will not be kept: where cannot be written.
     void showCannotSave(const QString& where);
     // The last close, asked by a signal, could not write these.

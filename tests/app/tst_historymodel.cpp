@@ -58,6 +58,8 @@ private slots:
     void removeAndClear();
     void fileThatGivesNothing_data();
     void fileThatGivesNothing();
+    void unreadableFileIsKeptAside_data();
+    void unreadableFileIsKeptAside();
     void badEntryIsSkipped();
     void rolesAndColumns();
     void failedWriteKeepsTheOldFile();
@@ -89,6 +91,8 @@ void TestHistoryModel::fileAndRoundTrip()
     {
         HistoryModel model;
         QCOMPARE(model.rowCount(), 0);
+        // A first start has no file, which is nothing to keep aside.
+        QCOMPARE(model.keptAside(), QString());
         model.addProject(projectOf("/videos/a.mp4", "First").get());
         model.addProject(projectOf("/videos/b.mp4", "Second").get());
         QCOMPARE(namesOf(model), (QStringList{"/videos/b.mp4", "/videos/a.mp4"}));
@@ -103,6 +107,7 @@ void TestHistoryModel::fileAndRoundTrip()
 
     HistoryModel reloaded;
     QCOMPARE(namesOf(reloaded), (QStringList{"/videos/b.mp4", "/videos/a.mp4"}));
+    QCOMPARE(reloaded.keptAside(), QString());
     ProjectFile* first = reloaded.project("/videos/a.mp4");
     QVERIFY(first);
     QCOMPARE(first->toJson(), projectOf("/videos/a.mp4", "First")->toJson());
@@ -178,9 +183,7 @@ void TestHistoryModel::fileThatGivesNothing_data()
     QTest::newRow("other version")
         << QJsonDocument(QJsonObject{{"version", "second"}, {"projects", projects}}).toJson();
     QTest::newRow("no version") << QJsonDocument(QJsonObject{{"projects", projects}}).toJson();
-    QTest::newRow("not JSON") << QByteArray("{\"version\": \"first\", \"projects\": [");
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("an array") << QByteArray("[1, 2]");
 }
 
 void TestHistoryModel::fileThatGivesNothing()
@@ -189,12 +192,51 @@ void TestHistoryModel::fileThatGivesNothing()
     QVERIFY(PhotoFixtures::writeFile(m_file, content));
     HistoryModel model;
     QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.keptAside(), QString());
     // The next addition writes the file anew.
     model.addProject(projectOf("/v/new.mp4").get());
     const QJsonObject root = QJsonDocument::fromJson(contentOf(m_file)).object();
     QCOMPARE(root.value("version").toString(), QString("first"));
     QCOMPARE(root.value("projects").toArray().size(), 1);
     QCOMPARE(namesOf(HistoryModel()), QStringList{"/v/new.mp4"});
+}
+
+void TestHistoryModel::unreadableFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray whole = QJsonDocument(QJsonObject{{"version", "first"},
+                                                       {"projects", QJsonArray{projectOf("/v/a.mp4")->toJson()}}})
+                                 .toJson();
+    QTest::newRow("cut short") << whole.left(whole.size() / 2);
+    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QTest::newRow("an array") << QByteArray("[1, 2]");
+}
+
+// Moved beside the file, whole, before a new history is written where it was; a later load
+// finds nothing to keep aside.
+void TestHistoryModel::unreadableFileIsKeptAside()
+{
+    QFETCH(QByteArray, content);
+    QVERIFY(PhotoFixtures::writeFile(m_file, content));
+    const QDir folder = QFileInfo(m_file).dir();
+    QString kept;
+    {
+        HistoryModel model;
+        QCOMPARE(model.rowCount(), 0);
+        kept = model.keptAside();
+        model.addProject(projectOf("/v/new.mp4").get());
+    }
+    const QStringList aside = folder.entryList({"project_history-unreadable-*.json"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(kept, folder.filePath(aside.first()));
+    QVERIFY2(QRegularExpression("^project_history-unreadable-\\d{8}-\\d{6}\\.json$").match(aside.first()).hasMatch(),
+             qPrintable(aside.first()));
+    QCOMPARE(contentOf(kept), content);
+
+    HistoryModel next;
+    QCOMPARE(namesOf(next), QStringList{"/v/new.mp4"});
+    QCOMPARE(next.keptAside(), QString());
+    QVERIFY(QFile::remove(kept));
 }
 
 void TestHistoryModel::badEntryIsSkipped()

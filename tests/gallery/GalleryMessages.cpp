@@ -207,6 +207,10 @@ TY_GALLERY_ENTRY("messages-program")
         ui->showSettingsKeptAside(
             QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/settings-unreadable-20241107-093012.ini"));
     });
+    shots.inEachPalette("history-kept-aside", [ui] {
+        ui->showHistoryKeptAside(
+            QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/project_history-unreadable-20241107-093012.json"));
+    });
     shots.inEachPalette("not-saved-at-close", [ui] {
         ui->showNotSavedAtClose({QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/latest"),
                                  QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/settings.ini")});

@@ -10,6 +10,7 @@
 #include "support/MainWindowWatch.h"
 #include "support/ScratchProfile.h"
 
+#include "app/HistoryModel.h"
 #include "app/audio/AudioFilesController.h"
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
@@ -423,6 +424,7 @@ void TestCloseProgram::stopSignalNeverWaitsOnABox_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::newRow("settings not to be read") << "settings";
+    QTest::newRow("history not to be read") << "history";
     QTest::newRow("autosave folder not to be written") << "autosave";
 }
 
@@ -438,7 +440,9 @@ void TestCloseProgram::stopSignalNeverWaitsOnABox()
     const QString settingsFile = CApplicaiton::configFilePath(QStringLiteral("settings.ini"));
     const QString latest = AppPaths::latestDir();
     const QByteArray garbage("\x89PNG\r\n\x1a\n\0\0\0\rIHDR[fps\n", 22);
-    const QString damaged = damage == QLatin1String("settings") ? settingsFile : QString();
+    const QString damaged = damage == QLatin1String("settings") ? settingsFile
+                            : damage == QLatin1String("history") ? HistoryModel::historyFile()
+                                                                 : QString();
     if (!damaged.isEmpty()) {
         QFile file(damaged);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(garbage) == garbage.size());

@@ -381,6 +381,10 @@ void TestUi::failuresShowTheirReasons_data()
         << UiCall([](Ui* ui) { ui->showSettingsKeptAside("/c/settings-unreadable-1.ini"); })
         << QStringList{interfaceText(TextId::SettingsKeptAsideTitle), interfaceText(TextId::SettingsKeptAsideBody),
                        "/c/settings-unreadable-1.ini"};
+    QTest::newRow("history kept aside")
+        << UiCall([](Ui* ui) { ui->showHistoryKeptAside("/c/project_history-unreadable-1.json"); })
+        << QStringList{interfaceText(TextId::HistoryKeptAsideTitle), interfaceText(TextId::HistoryKeptAsideBody),
+                       "/c/project_history-unreadable-1.json"};
     QTest::newRow("not saved at the last close")
         << UiCall([](Ui* ui) { ui->showNotSavedAtClose({"/c/latest", "/c/settings.ini"}); })
         << QStringList{interfaceText(TextId::NotSavedAtCloseTitle), interfaceText(TextId::NotSavedAtCloseBody),
