@@ -83,13 +83,22 @@ QString openProblem(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString() : Reason(Reason::CannotOpen, {file.errorString()}).text();
 }
 
-// Why the reader could not decode the picture it was to make at size (invalid: unknown).
-QString readProblem(const QImageReader& reader, const QSize& size)
+QString outOfMemory(const QSize& size)
 {
-    // The readers say no more when the picture's memory cannot be had (the JPEG reader even
-    // calls its data invalid).
-    if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull())
-        return Reason(Reason::OutOfMemory, {QString::number(size.width()), QString::number(size.height())}).text();
+    return Reason(Reason::OutOfMemory, {QString::number(size.width()), QString::number(size.height())}).text();
+}
+
+// Why the reader could not decode the picture it was to make at `decoded` (invalid: unknown).
+QString readProblem(const QImageReader& reader, const ImageLoader::ImageInfo& info, const QSize& decoded)
+{
+    // The readers say no more when the picture's memory cannot be had: the JPEG reader even
+    // calls its data invalid, and a picture read but not scaled comes back without an error.
+    // The JPEG reader scales while decoding; the others decode the whole picture first.
+    const QSize whole = info.format == QLatin1String("jpeg") ? QSize() : info.size;
+    for (const QSize& size : {decoded, whole}) {
+        if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull())
+            return outOfMemory(size);
+    }
     switch (reader.error()) {
     case QImageReader::UnsupportedFormatError:
         return Reason(Reason::UnsupportedFormat).text();
@@ -170,13 +179,12 @@ QImage load(const QString& path, const ImageLoader::DecodeSize& decodeSize, Imag
     // Each step gives a null picture when memory runs out.
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        info.problem = readProblem(reader, decoded);
+        info.problem = readProblem(reader, info, decoded);
         return QImage();
     }
     const QImage upright = turnUpright(overBlack(picture), orientation);
     if (upright.isNull()) {
-        info.problem = Reason(Reason::OutOfMemory, {QString::number(picture.width()), QString::number(picture.height())})
-                           .text();
+        info.problem = outOfMemory(picture.size());
         return QImage();
     }
     info.failed = false;

@@ -354,8 +354,14 @@ void TestImageLoader::dataAfterTheEnd()
 void TestImageLoader::memoryTooSmall_data()
 {
     QTest::addColumn<QByteArray>("format");
-    QTest::newRow("jpeg") << QByteArray("jpg");
-    QTest::newRow("png") << QByteArray("png");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("roomMb"); // more than the process has taken
+    QTest::newRow("jpeg") << QByteArray("jpg") << 0 << 32;
+    QTest::newRow("png") << QByteArray("png") << 0 << 32;
+    // The PNG reader decodes the whole picture before it scales it: its 36 MB of grey do
+    // not fit, or they do and its 144 MB in colour for the scaling do not.
+    QTest::newRow("png scaled, not decoded") << QByteArray("png") << 100 << 32;
+    QTest::newRow("png scaled, not converted") << QByteArray("png") << 100 << 96;
 }
 
 void TestImageLoader::memoryTooSmall()
@@ -364,6 +370,8 @@ void TestImageLoader::memoryTooSmall()
     QSKIP("The sanitizer's shadow memory takes the address space.");
 #endif
     QFETCH(QByteArray, format);
+    QFETCH(int, size);
+    QFETCH(int, roomMb);
     QImage picture(6000, 6000, QImage::Format_Grayscale8);
     picture.fill(90);
     const QString path = write(QStringLiteral("big.") + format, encode(picture, format));
@@ -371,8 +379,8 @@ void TestImageLoader::memoryTooSmall()
     ImageLoader::ImageInfo info;
     {
         // Little more room than the program has taken: the 144 MB of the decoded picture are not there.
-        AddressSpaceLimit limit(32 << 20);
-        QVERIFY(loadImage(path, 0, &info).isNull());
+        AddressSpaceLimit limit(qint64(roomMb) << 20);
+        QVERIFY(loadImage(path, size, &info).isNull());
     }
     QCOMPARE(info.problem, Reason(Reason::OutOfMemory, {"6000", "6000"}).text());
 }
