@@ -1,6 +1,7 @@
 #include "helper/EncodeUtil.h"
 
 #include "helper/AudioFileInfo.h"
+#include "helper/MediaFile.h"
 #include "platform/ToolRun.h"
 #include "model/AppPaths.h"
 #include "platform/ToolPaths.h"
@@ -115,7 +116,7 @@ bool EncodeUtil::muxVideoAndAudio(const QString& outputFile, const QString& vide
 }
 
 QString EncodeUtil::buildAudioStream(const QStringList& wavFiles, const QString& folder,
-                                     int offset, qint64 lengthMs) const
+                                     int offset, qint64 lengthMs, bool loop) const
 {
     const QString result = absolute(folder + QStringLiteral("/video/audio_stream.wav"));
     removeFile(result);
@@ -134,9 +135,19 @@ QString EncodeUtil::buildAudioStream(const QStringList& wavFiles, const QString&
         if (!concatFiles(usable, source, musicNeededMs(lengthMs, offset)))
             return result;
     }
+    qint64 skipMs = skippedMs(offset);
+    const qint64 musicMs = MediaFile::durationMs(source);
+    if (skipsAllMusic(musicMs, offset)) {
+        if (!loop)
+            return result;
+        // The repeats the skip passes whole are left out: the loop covers only what sounds.
+        skipMs %= musicMs;
+        source = loopToLength(source, skipMs + lengthMs,
+                              absolute(folder + QStringLiteral("/video/audio_skipped_looped.wav")));
+    }
     const QString uncut = absolute(folder + QStringLiteral("/video/audio_no_fade.wav"));
     removeFile(uncut);
-    if (executeUtility(cutArguments(source, offset, lengthMs, uncut), uncut))
+    if (executeUtility(cutArguments(source, skipMs, lengthMs, uncut), uncut))
         QFile::rename(uncut, result);
     return result;
 }
@@ -224,10 +235,20 @@ QString EncodeUtil::lengthText(qint64 lengthMs)
     return QStringLiteral("%1.%2").arg(seconds).arg(ms, 3, 10, QLatin1Char('0'));
 }
 
+qint64 EncodeUtil::skippedMs(int offset)
+{
+    return offset < 0 ? -qint64(offset) * 1000 : 0;
+}
+
 qint64 EncodeUtil::musicNeededMs(qint64 lengthMs, int offset)
 {
-    const qint64 skippedMs = offset < 0 ? -qint64(offset) * 1000 : 0;
-    return std::min(lengthMs, LLONG_MAX - skippedMs) + skippedMs;
+    const qint64 skipMs = skippedMs(offset);
+    return std::min(lengthMs, LLONG_MAX - skipMs) + skipMs;
+}
+
+bool EncodeUtil::skipsAllMusic(qint64 musicMs, int offset)
+{
+    return musicMs > 0 && skippedMs(offset) >= musicMs;
 }
 
 QString EncodeUtil::delayAndFadeFilter(qint64 lengthSeconds, int fade, int offset)
@@ -296,12 +317,12 @@ QStringList EncodeUtil::loopConcatArguments(const QString& listFile, const QStri
             lengthText(lengthMs),    absolute(outputFile)};
 }
 
-QStringList EncodeUtil::cutArguments(const QString& source, int offset, qint64 lengthMs,
+QStringList EncodeUtil::cutArguments(const QString& source, qint64 skipMs, qint64 lengthMs,
                                      const QString& outputFile)
 {
     QStringList arguments;
-    if (offset < 0)
-        arguments << QStringLiteral("-ss") << QString::number(-qint64(offset));
+    if (skipMs > 0)
+        arguments << QStringLiteral("-ss") << lengthText(skipMs);
     arguments << QStringLiteral("-t") << lengthText(lengthMs) << QStringLiteral("-i")
               << absolute(source) << QStringLiteral("-y") << absolute(outputFile);
     return arguments;

@@ -36,9 +36,11 @@ public:
     bool muxVideoAndAudio(const QString& outputFile, const QString& video, const QString& audio,
                           qint64 lengthMs, int loops) const;
     // The music cut to lengthMs into "<folder>/video/audio_stream.wav"; offset below 0 skips
-    // into it. Returns that path, which does not exist when no sound could be made.
+    // into it. Music the skip passes whole makes no sound, or with loop is repeated first, so
+    // that the skip goes into its repeats. Returns that path, which does not exist when no
+    // sound could be made.
     QString buildAudioStream(const QStringList& wavFiles, const QString& folder, int offset,
-                             qint64 lengthMs) const;
+                             qint64 lengthMs, bool loop = false) const;
     // The file repeated into loopedFile to cover seconds, or the file itself when it
     // needs no repeat or cannot be repeated.
     QString loopToLength(const QString& file, qint64 lengthMs, const QString& loopedFile) const;
@@ -56,8 +58,12 @@ public:
     static void audioCodecArgs(QStringList& arguments, const QString& outputFile);
     // Whole seconds, then "." and three digits of milliseconds when there are any.
     static QString lengthText(qint64 lengthMs);
+    // The part of the music an offset below 0 skips.
+    static qint64 skippedMs(int offset);
     // The music a sound track of lengthMs uses: with the part an offset below 0 skips.
     static qint64 musicNeededMs(qint64 lengthMs, int offset);
+    // True when the offset skips music of musicMs whole: nothing of it would sound.
+    static bool skipsAllMusic(qint64 musicMs, int offset);
     // Empty when there is neither a delay nor a fade.
     static QString delayAndFadeFilter(qint64 lengthSeconds, int fade, int offset);
     // Text of an ffmpeg concat list written in listFolder; paths that cannot be
@@ -70,7 +76,7 @@ public:
                                        qint64 lengthMs);
     static QStringList loopConcatArguments(const QString& listFile, const QString& outputFile,
                                            qint64 lengthMs);
-    static QStringList cutArguments(const QString& source, int offset, qint64 lengthMs,
+    static QStringList cutArguments(const QString& source, qint64 skipMs, qint64 lengthMs,
                                     const QString& outputFile);
     // The delayed and faded sound, no longer than lengthMs.
     static QStringList filterArguments(const QString& file, const QString& filter,

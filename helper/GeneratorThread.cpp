@@ -199,6 +199,13 @@ std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> GeneratorThre
         convertedMs += MediaFile::durationMs(track.wavFileName);
         tracks << track;
     }
+    // Without a loop, music the offset skips whole gives a video without sound.
+    const int offset = m_project->audio_offset;
+    if (!m_project->audio_loop && EncodeUtil::skipsAllMusic(convertedMs, offset)) {
+        m_notices << Reason(Reason::MusicSkippedWhole,
+                            {QString::number(offset), EncodeUtil::lengthText(convertedMs)})
+                         .text();
+    }
     std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> thread(
         new PrepareAudioThread(m_project, tracks, m_workFolder,
                                EncodeUtil(Application::instance()->workFolder())),

@@ -24,7 +24,8 @@ void PrepareAudioThread::run()
     QStringList wavFiles;
     for (const AudioTrack& track : qAsConst(m_tracks))
         wavFiles << track.wavFileName;
-    QString sound = m_util.buildAudioStream(wavFiles, m_workFolder, offset, lengthMs);
+    QString sound =
+        m_util.buildAudioStream(wavFiles, m_workFolder, offset, lengthMs, m_project->audio_loop);
     if (goOn(sound) && m_project->audio_loop) {
         sound = m_util.loopToLength(sound, lengthMs,
                                     m_workFolder + QStringLiteral("/video/audio_stream_looped.wav"));

@@ -255,6 +255,7 @@ enum : int {
     PhotosNotAddedClose = 318,
     ReasonSlideTimeOutside = 323,
     ReasonValueOutside = 324,
+    ReasonMusicSkippedWhole = 332,
     SettingsKeptAsideTitle = 340,
     SettingsKeptAsideBody = 341,
     NotSavedAtCloseTitle = 342,

@@ -64,6 +64,7 @@ constexpr std::array<int, Reason::Count> kTextOf{{
     TextId::ReasonNoPartialFile,
     TextId::ReasonSlideTimeOutside,
     TextId::ReasonValueOutside,
+    TextId::ReasonMusicSkippedWhole,
     TextId::ReasonHelperSignal,
     TextId::ReasonHelperExitCode,
     TextId::ReasonHelperNotStarted,

@@ -78,6 +78,7 @@ constexpr std::array<Entry, Reason::Count> kCatalogue{{
     {Reason::SlideTimeOutside,
      "No video made: slide %1 has the value %2 of \"%3\", not a whole number from 0 to %4."},
     {Reason::ValueOutside, "No video made: the value %1 of \"%2\" is not a whole number from %3 to %4."},
+    {Reason::MusicSkippedWhole, "The music is left out: the audio offset of %1 s skips all %2 s of it."},
     {Reason::HelperSignal, "ty_helper was ended by the signal %1 (%2)."},
     {Reason::HelperExitCode, "ty_helper ended with the code %1."},
     {Reason::HelperNotStarted, "ty_helper does not start: %1"},

@@ -73,6 +73,7 @@ public:
         NoPartialFile,
         SlideTimeOutside,
         ValueOutside,
+        MusicSkippedWhole,
         // How ty_helper ended.
         HelperSignal,
         HelperExitCode,

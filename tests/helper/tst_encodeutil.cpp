@@ -173,15 +173,20 @@ void TestEncodeUtil::arguments_data()
     QTest::newRow("cut") << EncodeUtil::cutArguments("/w/audio.wav", 0, 61050, "/w/video/n.wav")
                          << QStringList{"-t", "61.050", "-i", "/w/audio.wav", "-y", "/w/video/n.wav"};
     QTest::newRow("cut, offset of the lowest int")
-        << EncodeUtil::cutArguments("/w/audio.wav", INT_MIN, 9223372036854775807LL, "/w/video/n.wav")
+        << EncodeUtil::cutArguments("/w/audio.wav", EncodeUtil::skippedMs(INT_MIN), 9223372036854775807LL,
+                                    "/w/video/n.wav")
         << QStringList{"-ss", "2147483648", "-t", "9223372036854775.807", "-i", "/w/audio.wav", "-y",
                        "/w/video/n.wav"};
     QTest::newRow("cut, offset -5")
-        << EncodeUtil::cutArguments("/w/audio.wav", -5, 61000, "/w/video/n.wav")
+        << EncodeUtil::cutArguments("/w/audio.wav", EncodeUtil::skippedMs(-5), 61000, "/w/video/n.wav")
         << QStringList{"-ss", "5", "-t", "61", "-i", "/w/audio.wav", "-y", "/w/video/n.wav"};
     QTest::newRow("cut, offset 5")
-        << EncodeUtil::cutArguments("/w/audio.wav", 5, 1000, "/w/video/n.wav")
+        << EncodeUtil::cutArguments("/w/audio.wav", EncodeUtil::skippedMs(5), 1000, "/w/video/n.wav")
         << QStringList{"-t", "1", "-i", "/w/audio.wav", "-y", "/w/video/n.wav"};
+    // What a skip leaves of a repeated track.
+    QTest::newRow("cut, skip of 2.5 s")
+        << EncodeUtil::cutArguments("/w/audio.wav", 2500, 1000, "/w/video/n.wav")
+        << QStringList{"-ss", "2.500", "-t", "1", "-i", "/w/audio.wav", "-y", "/w/video/n.wav"};
     QTest::newRow("filter") << EncodeUtil::filterArguments("/w/a.wav", "adelay=delays=5s:all=1", 61050, "/w/o.wav")
                             << QStringList{"-i", "/w/a.wav", "-filter_complex", "adelay=delays=5s:all=1",
                                            "-t", "61.050", "-y", "/w/o.wav"};

@@ -130,6 +130,8 @@ private slots:
     void videoWithMusic_data();
     void videoWithMusic();
     void captionLongerThanItsSlide();
+    void musicSkippedWhole_data();
+    void musicSkippedWhole();
     void musicThatIsNoFile_data();
     void musicThatIsNoFile();
     void photoShownBlack_data();
@@ -459,6 +461,44 @@ void TestHelperProgram::captionLongerThanItsSlide()
     const double sound = streamDuration(m_output, "a");
     QVERIFY2(qAbs(sound - 1.5) < 0.05, qPrintable(QString::number(sound)));
     QCOMPARE(VideoProbe::read(m_output).frames.size(), lines.size());
+    verifyNoWorkFilesLeft();
+}
+
+void TestHelperProgram::musicSkippedWhole_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("loop");
+    QTest::newRow("looped") << -2 << true;
+    QTest::newRow("once") << -2 << false;
+    QTest::newRow("lowest int, looped") << INT_MIN << true;
+    QTest::newRow("lowest int, once") << INT_MIN << false;
+}
+
+// An offset that skips past the end of the music: with loop the skip goes into its repeats,
+// which sound for the whole show; without, the video has no sound and one line says why.
+void TestHelperProgram::musicSkippedWhole()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, loop);
+    const QString tone = m_dir->filePath("tone.wav");
+    QVERIFY(SoundFixture::makeTone(tone, 1));
+    QJsonObject document = project(1000, 1000);
+    document["audio"] = QJsonObject{{"offset", offset}, {"loop", loop},
+                                    {"files", QJsonArray{QJsonObject{{"file_name", tone}}}}};
+    QByteArrayList lines;
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(request(document)), &lines, -1, &errors), 0);
+    QVERIFY(onlyProgressLines(lines));
+    QCOMPARE(VideoProbe::read(m_output).frames.size(), 25);
+    if (loop) {
+        QVERIFY2(errors.isEmpty(), errors.join('|').constData());
+        const double sound = streamDuration(m_output, "a");
+        QVERIFY2(qAbs(sound - 2.5) < 0.05, qPrintable(QString::number(sound)));
+    } else {
+        QCOMPARE(SoundFixture::probe(m_output).channels, 0);
+        const Reason skipped(Reason::MusicSkippedWhole, {QString::number(offset), "1"});
+        QCOMPARE(errors, QByteArrayList{skipped.text().toUtf8()});
+    }
     verifyNoWorkFilesLeft();
 }
 
@@ -963,7 +1003,7 @@ void TestHelperProgram::badNumbers_data()
     QTest::newRow("fps a string") << QJsonObject{{"fps", "25"}} << false;
     QTest::newRow("fps null") << QJsonObject{{"fps", QJsonValue()}} << false;
     QTest::newRow("music offset lowest int")
-        << QJsonObject{{"audio", QJsonObject{{"offset", INT_MIN}, {"fade", INT_MIN}}}} << true;
+        << QJsonObject{{"audio", QJsonObject{{"offset", INT_MIN}, {"fade", INT_MIN}, {"loop", true}}}} << true;
     // Repeats: a whole number from 1 to 99, or 0 (shown once).
     QTest::newRow("repeats highest int") << QJsonObject{{"project_loop", INT_MAX}} << false;
     QTest::newRow("repeats 100") << QJsonObject{{"project_loop", 100}} << false;

@@ -63,6 +63,10 @@ void TestPrepareAudioThread::soundTrack_data()
     QTest::newRow("looped to the length")
         << L{1} << 3000 << 1 << true << 0 << 0 << 3.0 << 0.0 << 0.1 << 2.9;
     QTest::newRow("skipped into") << L{3} << 2000 << 1 << false << -1 << 0 << 2.0 << 0.0 << 0.1 << 1.9;
+    QTest::newRow("skipped whole") << L{1} << 2000 << 1 << false << -2 << 0 << 0.0 << 0.0 << 0.0 << 0.0;
+    // The skip goes into the repeated music, which sounds for the whole show.
+    QTest::newRow("skipped whole, looped")
+        << L{8} << 20000 << 1 << true << -10 << 0 << 20.0 << 0.0 << 0.1 << 19.9;
     // Faded in from 1 s to 2 s, out from 3 s to the show's end at 4 s.
     QTest::newRow("delayed and faded")
         << L{5} << 4000 << 1 << false << 1 << 1 << 4.0 << 1.0 << 2.1 << 2.9;

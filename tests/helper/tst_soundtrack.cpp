@@ -25,6 +25,8 @@ private slots:
     void shortTrackLooped_data();
     void shortTrackLooped();
     void negativeOffsetSkipsIntoTheMusic();
+    void skipPastTheEnd_data();
+    void skipPastTheEnd();
     void positiveOffsetStartsWithSilence();
     void fadeLowersBothEnds();
     void mux_data();
@@ -169,6 +171,51 @@ void TestSoundTrack::negativeOffsetSkipsIntoTheMusic()
     QVERIFY(level(result, 0.1, 0.9) > 0.3);
     const AudioStream sound = probe(result);
     QVERIFY2(qAbs(sound.duration - 1.5) < 0.02, qPrintable(QString::number(sound.duration)));
+}
+
+void TestSoundTrack::skipPastTheEnd_data()
+{
+    QTest::addColumn<QList<double>>("tracks"); // seconds of tone, each after 1 s of silence
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<QList<bool>>("loud"); // each second of a 3 s show; none: no sound
+    using L = QList<bool>;
+    QTest::newRow("skip longer than the music") << QList<double>{1} << -3 << false << L{};
+    QTest::newRow("skip as long as the music") << QList<double>{1} << -2 << false << L{};
+    QTest::newRow("skip past two tracks") << QList<double>{1, 1} << -4 << false << L{};
+    // The skip goes into the repeats: silence, tone, silence, tone, ...
+    QTest::newRow("looped, skip as long as the music") << QList<double>{1} << -2 << true << L{false, true, false};
+    QTest::newRow("looped, skip of the music and 1 s") << QList<double>{1} << -3 << true << L{true, false, true};
+    QTest::newRow("looped, skip of 5 times the music") << QList<double>{1} << -10 << true << L{false, true, false};
+    QTest::newRow("looped, skip past two tracks")
+        << QList<double>{1, 1} << -5 << true << L{true, false, true};
+    // Music left after the skip is cut as ever; the loop comes later.
+    QTest::newRow("looped, skip within the music") << QList<double>{1} << -1 << true << L{true};
+}
+
+// An offset that skips all the music makes no sound track, or with loop skips into the
+// music's repeats.
+void TestSoundTrack::skipPastTheEnd()
+{
+    QFETCH(QList<double>, tracks);
+    QFETCH(int, offset);
+    QFETCH(bool, loop);
+    QFETCH(QList<bool>, loud);
+    QStringList files;
+    for (int i = 0; i < tracks.size(); ++i)
+        files << track(QString("%1.wav").arg(i), 1 + tracks[i], 1);
+    const QString result = util().buildAudioStream(files, m_dirs->job, offset, 3000, loop);
+    QCOMPARE(result, m_dirs->job + "/video/audio_stream.wav");
+    if (loud.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(result));
+        return;
+    }
+    const AudioStream sound = probe(result);
+    QVERIFY2(qAbs(sound.duration - loud.size()) < 0.02, qPrintable(QString::number(sound.duration)));
+    for (int second = 0; second < loud.size(); ++second) {
+        const double at = level(result, second + 0.1, second + 0.9);
+        QVERIFY2(loud[second] ? at > 0.3 : at < 0.01, qPrintable(QString("%1 s: %2").arg(second).arg(at)));
+    }
 }
 
 void TestSoundTrack::positiveOffsetStartsWithSilence()
