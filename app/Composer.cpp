@@ -185,7 +185,7 @@ void Composer::onFinished(int exitCode, QProcess::ExitStatus exitStatus)
     // before the run is no result.
     const FileStamp output = FileStamp::of(m_outputFile);
     if (exitStatus == QProcess::NormalExit && exitCode == 0 && output.exists && !(output == m_outputBefore)) {
-        emit finished(m_outputFile);
+        emit finished(m_outputFile, m_progress.notices());
         return;
     }
     QStringList reason = m_progress.otherLines();

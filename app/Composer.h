@@ -37,8 +37,9 @@ public:
 
 signals:
     void started();
-    // The helper ended well and wrote the output file anew.
-    void finished(QString file);
+    // The helper ended well and wrote the output file anew; notices are the lines of the reason
+    // catalogue it printed (each photo shown black, each music file left out), in its order.
+    void finished(QString file, QStringList notices);
     // "ERR_GENERATOR", then a line for each thing known of the reason: the helper's last
     // lines besides its progress, and how it ended when it crashed, exited with a code or
     // did not start.

@@ -1,5 +1,7 @@
 #include "app/ProgressReader.h"
 
+#include "platform/Reason.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -12,6 +14,8 @@ constexpr int kMaxPending = 64 * 1024;
 // Of the other lines, the last ones are kept, each cut to this length.
 constexpr int kKeptLines = 10;
 constexpr int kLongestKeptLine = 1000;
+// A bound for output that is not the helper's own.
+constexpr int kMostNotices = 10000;
 
 QRegularExpressionMatch matchProgress(const QString& line)
 {
@@ -64,10 +68,13 @@ void ProgressReader::clear()
 {
     m_pending.clear();
     m_otherLines.clear();
+    m_notices.clear();
 }
 
 void ProgressReader::keep(const QString& line)
 {
+    if (m_notices.size() < kMostNotices && Reason::recognise(line))
+        m_notices.append(line);
     m_otherLines.append(line.left(kLongestKeptLine));
     if (m_otherLines.size() > kKeptLines)
         m_otherLines.removeFirst();

@@ -5,7 +5,6 @@
 #include "model/Resolution.h"
 #include "uilib/shell/CApplicaiton.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -25,11 +24,6 @@ const QString OutFileFormatKey = QStringLiteral("outFileFormat");
 const QString FpsKey = QStringLiteral("fps");
 const QString UpdateServiceUrlKey = QStringLiteral("updateServiceUrl");
 const QString NotSavedAtCloseKey = QStringLiteral("notSavedAtClose");
-
-QString writableDesktop()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
 
 bool readsWhole(const QString& fileName, QSettings::Format format)
 {
@@ -71,8 +65,6 @@ SettingsProvider* SettingsProvider::instance()
 void SettingsProvider::load()
 {
     CSettingsStorage::load();
-    if (!QDir(folder()).exists())
-        setFolder(writableDesktop());
     if (!transitionTimes().contains(transitionTime_ms()))
         setTransitionTime_ms(transitionTimes().last());
 }
@@ -189,7 +181,12 @@ void SettingsProvider::setResolution(const QString& val)
 
 QString SettingsProvider::folder() const
 {
-    return readValue(FolderKey, writableDesktop());
+    return readValue(FolderKey, defaultFolder());
+}
+
+QString SettingsProvider::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
 void SettingsProvider::setFolder(const QString& val)

@@ -20,8 +20,8 @@ public:
     // The running application's settings when they are a SettingsProvider, else null.
     static SettingsProvider* instance();
 
-    // Also puts back the desktop for an output folder that is gone and 3000 for a transition
-    // time that is not one of transitionTimes().
+    // Also puts back 3000 for a transition time that is not one of transitionTimes(). A folder
+    // for videos that is missing is kept: its drive or share may come back.
     void load() override;
     void save() override;
 
@@ -46,8 +46,11 @@ public:
     // "<width>x<height>".
     QString resolution() const;
     void setResolution(const QString& val);
+    // The folder for videos; defaultFolder() unless one was chosen.
     QString folder() const;
     void setFolder(const QString& val);
+    // The desktop folder.
+    static QString defaultFolder();
     QString lastOpenAudioPath() const;
     void setLastOpenAudioPath(const QString& val);
     // A file extension without the dot.

@@ -262,6 +262,12 @@ enum : int {
     NotSavedAtCloseBody = 343,
     HistoryKeptAsideTitle = 344,
     HistoryKeptAsideBody = 345,
+    FolderMissingTitle = 350,
+    FolderMissingQuestion = 351,
+    FolderMissingCancel = 352,
+    FolderMissingConfirm = 353,
+    ReadyFolder = 354,
+    ReadyNotices = 355,
 };
 
 } // namespace TextId

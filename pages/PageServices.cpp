@@ -48,6 +48,11 @@ bool PageServices::confirmReplaceFile(const QString&)
     return false;
 }
 
+bool PageServices::confirmOtherVideoFolder(const QString&, const QString&)
+{
+    return false;
+}
+
 QStringList PageServices::chooseAudioFiles()
 {
     return {};

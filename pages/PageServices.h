@@ -25,6 +25,8 @@ public:
     virtual bool confirmOverwriteAllSlidesText();
     // The video is to be written where a file already is.
     virtual bool confirmReplaceFile(const QString& path);
+    // The folder for videos is missing: the video is to go to the other folder.
+    virtual bool confirmOtherVideoFolder(const QString& missing, const QString& other);
     // The music files chosen, or none when the dialog was cancelled.
     virtual QStringList chooseAudioFiles();
     // Names the music files that were not added.

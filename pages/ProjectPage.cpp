@@ -86,6 +86,13 @@ bool ProjectPage::confirmReplaceFile(const QString& path)
     return PageServices::current().confirmReplaceFile(path);
 }
 
+bool ProjectPage::confirmOtherVideoFolder(const QString& missing, const QString& other)
+{
+    if (messages().confirmOtherVideoFolder)
+        return messages().confirmOtherVideoFolder(missing, other);
+    return PageServices::current().confirmOtherVideoFolder(missing, other);
+}
+
 void ProjectPage::showNoImagesInFolder()
 {
     if (messages().showNoImagesInFolder)
@@ -285,8 +292,11 @@ void ProjectPage::compose()
         assignDefaultName();
         name = m_outFileName->nameEdit()->text();
     }
+    const QString folder = folderToCompose();
+    if (folder.isEmpty())
+        return;
     const QString format = m_outFileName->formatCombo()->currentData().toString();
-    const QString output = outputPath(name, format);
+    const QString output = outputPath(folder, name, format);
     // A reopened project keeps its video's name, and a typed name may be taken: a file is
     // replaced only when the user says so.
     if (QFileInfo(output).isFile() && !confirmReplaceFile(output))
@@ -296,8 +306,8 @@ void ProjectPage::compose()
 
     m_project->file_name = output;
     m_project->format = format;
-    // A new account may have no output folder yet.
-    QDir().mkpath(QFileInfo(output).absolutePath());
+    // A new account may have no desktop folder yet.
+    QDir().mkpath(folder);
 
     const QString request =
         QStringLiteral("%1/%2.json").arg(requestFolder(), QUuid::createUuid().toString());
@@ -324,7 +334,7 @@ bool ProjectPage::startPendingRun()
     return true;
 }
 
-void ProjectPage::onComposerFinished(const QString& file)
+void ProjectPage::onComposerFinished(const QString& file, const QStringList& notices)
 {
     // The end of a run replaced by a newer one.
     if (startPendingRun())
@@ -334,7 +344,7 @@ void ProjectPage::onComposerFinished(const QString& file)
     assignDefaultName();
     if (m_project)
         m_lastComposedHash = m_project->contentHash();
-    emit composerFinished(file);
+    emit composerFinished(file, notices);
 }
 
 void ProjectPage::onComposerFailed(const QString& error)
@@ -378,8 +388,26 @@ void ProjectPage::cancelAudioImport()
 QString ProjectPage::outputPath(const QString& name, const QString& format) const
 {
     const SettingsProvider* settings = SettingsProvider::instance();
-    const QString folder = settings ? settings->folder() : QDir::homePath();
+    return outputPath(settings ? settings->folder() : QDir::homePath(), name, format);
+}
+
+QString ProjectPage::outputPath(const QString& folder, const QString& name, const QString& format)
+{
     return QDir::toNativeSeparators(QStringLiteral("%1/%2.%3").arg(folder, name, format));
+}
+
+QString ProjectPage::folderToCompose()
+{
+    const SettingsProvider* settings = SettingsProvider::instance();
+    if (!settings)
+        return QDir::homePath();
+    const QString folder = settings->folder();
+    const QString desktop = SettingsProvider::defaultFolder();
+    // A chosen folder that is gone (a drive unplugged, a share not mounted) is not made anew
+    // where it was; only the desktop folder is.
+    if (QFileInfo(folder).isDir() || QDir::cleanPath(folder) == QDir::cleanPath(desktop))
+        return folder;
+    return confirmOtherVideoFolder(folder, desktop) ? desktop : QString();
 }
 
 QString ProjectPage::requestFolder() const

@@ -47,6 +47,7 @@ public:
         std::function<void(const QString& error)> showCreationError;
         std::function<bool(const QString& path)> confirmReplaceFile;
         std::function<void(const QStringList& notAdded)> showPhotosNotAdded;
+        std::function<bool(const QString& missing, const QString& other)> confirmOtherVideoFolder;
     };
     static void setMessages(const Messages& messages);
     // The time default names are made from; an empty function puts back the local clock.
@@ -106,8 +107,9 @@ public:
 signals:
     void composerStarted();
     void composerProgressChanged(int val, qlonglong remaining);
-    // Empty when the composition failed or was canceled.
-    void composerFinished(QString fileName);
+    // Empty when the composition failed or was canceled; notices are what the made video left
+    // out, lines of the reason catalogue.
+    void composerFinished(QString fileName, QStringList notices = QStringList());
     void importAudioStarted();
     void importAudioProgressChanged(int val, qlonglong remaining);
     void importAudioFinished();
@@ -117,6 +119,7 @@ private:
     // Through the replaced messages, else the page services.
     static bool confirmClearProject();
     static bool confirmReplaceFile(const QString& path);
+    static bool confirmOtherVideoFolder(const QString& missing, const QString& other);
     static void showNoImagesInFolder();
     static void showPhotosNotAdded(const QStringList& notAdded);
     static void showMissingFiles(const QStringList& files);
@@ -127,7 +130,7 @@ private:
     void placeCaptionPage();
     void onCaptionPageVisibilityChanged(bool visible);
     void playFullPreview();
-    void onComposerFinished(const QString& file);
+    void onComposerFinished(const QString& file, const QStringList& notices);
     void onComposerFailed(const QString& error);
     void onComposerCanceled();
     // Starts the waiting request, if any.
@@ -136,7 +139,12 @@ private:
     // The buttons that depend on the number of slides.
     void updateActionStates();
     void updateSelectionActions(bool up, bool down, bool duplicate, bool rotate);
+    // In the settings' folder for videos.
     QString outputPath(const QString& name, const QString& format) const;
+    static QString outputPath(const QString& folder, const QString& name, const QString& format);
+    // The settings' folder for videos, else the desktop folder when the user agrees; empty when
+    // the user does not.
+    static QString folderToCompose();
     // A typed name is kept with the project at once, as any other edit.
     void storeOutputName();
     QString requestFolder() const;

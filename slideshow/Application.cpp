@@ -148,6 +148,11 @@ bool Application::confirmReplaceFile(const QString& path)
     return askUi(systemTools(), &Ui::confirmReplaceFile, path);
 }
 
+bool Application::confirmOtherVideoFolder(const QString& missing, const QString& other)
+{
+    return askUi(systemTools(), &Ui::confirmOtherVideoFolder, missing, other);
+}
+
 QStringList Application::chooseAudioFiles()
 {
     return askUi(systemTools(), &Ui::chooseAudioFiles);

@@ -48,6 +48,7 @@ public:
     bool confirmClearProject() override;
     bool confirmOverwriteAllSlidesText() override;
     bool confirmReplaceFile(const QString& path) override;
+    bool confirmOtherVideoFolder(const QString& missing, const QString& other) override;
     QStringList chooseAudioFiles() override;
     void showAudioNotAddedMessage(const QStringList& notAdded) override;
     void showNoImagesInFolderMessage() override;

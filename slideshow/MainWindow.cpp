@@ -148,10 +148,11 @@ void MainWindow::connectParts()
     connect(m_pages, &QStackedWidget::currentChanged, m_header, &Header::updateButtons);
     connect(m_projectPage, &ProjectPage::composerStarted, m_progressBox, &ProgressBox::startComposing);
     connect(m_projectPage, &ProjectPage::composerProgressChanged, m_progressBox, &ProgressBox::setProgress);
-    connect(m_projectPage, &ProjectPage::composerFinished, this, [this](const QString& fileName) {
-        m_progressBox->stop();
-        onComposerFinished(fileName);
-    });
+    connect(m_projectPage, &ProjectPage::composerFinished, this,
+            [this](const QString& fileName, const QStringList& notices) {
+                m_progressBox->stop();
+                onComposerFinished(fileName, notices);
+            });
     connect(m_projectPage, &ProjectPage::editTextVisibilityChanged, m_header, &Header::setEditButtonsDisabled);
     connect(m_projectPage, &CWidgetBase::visibilityChanged, this, [this](bool visible) {
         if (visible)
@@ -341,12 +342,12 @@ void MainWindow::replaceProject(ProjectFile* project, bool isNew)
     delete old;
 }
 
-void MainWindow::onComposerFinished(const QString& fileName)
+void MainWindow::onComposerFinished(const QString& fileName, const QStringList& notices)
 {
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))
         return;
     Ui* tools = ui();
-    if (tools && tools->showSlideshowReady(false) == 1)
+    if (tools && tools->showSlideshowReady(false, fileName, notices) == 1)
         tools->showInFolder(fileName);
 }
 

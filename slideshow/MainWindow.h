@@ -42,7 +42,7 @@ public:
     void goBack();
     void openProject(const QString& fileName);
     void reopenLatest();
-    void onComposerFinished(const QString& fileName);
+    void onComposerFinished(const QString& fileName, const QStringList& notices);
     void placeSidePanels();
     void updateOverlay();
     // Closes as close() does but opens no box, for a close nobody may be there to answer: what

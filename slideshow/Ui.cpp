@@ -52,6 +52,29 @@ QStringList reasonTexts(const QStringList& lines)
     return texts;
 }
 
+// The text, then each reason a line, in Russian.
+QString withReasons(const QString& text, const QStringList& reasons)
+{
+    if (reasons.isEmpty())
+        return text;
+    return text + QLatin1Char('\n') + Ui::missingFilesText(reasonTexts(reasons));
+}
+
+QString cleanFolder(const QString& folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+// Where the video went when that is not the settings' folder for videos.
+QString otherFolderText(const QString& file)
+{
+    const SettingsProvider* settings = SettingsProvider::instance();
+    const QString folder = QFileInfo(file).absolutePath();
+    if (file.isEmpty() || !settings || cleanFolder(settings->folder()) == cleanFolder(folder))
+        return QString();
+    return interfaceText(TextId::ReadyFolder).arg(QDir::toNativeSeparators(folder).toHtmlEscaped());
+}
+
 bool isPresent(const QString& title)
 {
     return !title.isEmpty() && title != kNoTitle;
@@ -96,10 +119,12 @@ bool Ui::ask(int title, int body, int noButton, int yesButton)
     return ask(title, body ? interfaceText(body) : QString(), noButton, yesButton);
 }
 
-bool Ui::ask(int title, const QString& body, int noButton, int yesButton)
+bool Ui::ask(int title, const QString& body, int noButton, int yesButton, int defaultButton)
 {
     const QString text = richMessage(body, interfaceText(title));
-    return messageBox(text, kNoTitle, kQuestionIcon, interfaceText(noButton), interfaceText(yesButton)) == 2;
+    return messageBox(text, kNoTitle, kQuestionIcon, interfaceText(noButton), interfaceText(yesButton), QString(),
+                      nullptr, QString(), nullptr, defaultButton)
+           == 2;
 }
 
 void Ui::tell(int title, const QString& body, int button)
@@ -145,7 +170,15 @@ bool Ui::confirmReplaceFile(const QString& path)
     const QString name = file.fileName().replace(QLatin1Char('-'), QChar(0x2011));
     const QString body = interfaceText(TextId::ReplaceFileQuestion)
                              .arg(QDir::toNativeSeparators(file.absolutePath()).toHtmlEscaped(), name.toHtmlEscaped());
-    return ask(TextId::ReplaceFileTitle, body, TextId::ReplaceFileCancel, TextId::ReplaceFileConfirm);
+    return ask(TextId::ReplaceFileTitle, body, TextId::ReplaceFileCancel, TextId::ReplaceFileConfirm, 1);
+}
+
+bool Ui::confirmOtherVideoFolder(const QString& missing, const QString& other)
+{
+    const QString body = interfaceText(TextId::FolderMissingQuestion)
+                             .arg(QDir::toNativeSeparators(missing).toHtmlEscaped(),
+                                  QDir::toNativeSeparators(other).toHtmlEscaped());
+    return ask(TextId::FolderMissingTitle, body, TextId::FolderMissingCancel, TextId::FolderMissingConfirm);
 }
 
 void Ui::showSlideshowCreationError(const QString& text)
@@ -159,10 +192,7 @@ void Ui::showSlideshowCreationError(const QString& text)
 
 void Ui::tellNotAdded(int title, int body, int button, const QStringList& notAdded)
 {
-    QString text = interfaceText(body);
-    if (!notAdded.isEmpty())
-        text += QLatin1Char('\n') + missingFilesText(reasonTexts(notAdded));
-    tell(title, text, button);
+    tell(title, withReasons(interfaceText(body), notAdded), button);
 }
 
 void Ui::showAudioNotAddedMessage(const QStringList& notAdded)
@@ -222,10 +252,16 @@ void Ui::showOpenError(const QString& path)
     messageBox(interfaceText(TextId::OpenFolderFailed).arg(path), QString(), kErrorIcon);
 }
 
-int Ui::showSlideshowReady(bool withoutOpenButton)
+int Ui::showSlideshowReady(bool withoutOpenButton, const QString& file, const QStringList& notices)
 {
+    QString body = interfaceText(TextId::ReadyBody);
+    const QString otherFolder = otherFolderText(file);
+    if (!otherFolder.isEmpty())
+        body += QStringLiteral("\n\n") + otherFolder;
+    if (!notices.isEmpty())
+        body += QStringLiteral("\n\n") + withReasons(interfaceText(TextId::ReadyNotices), notices);
     QPointer<CDialogMessage> dialog = new CDialogMessage(mainWindow());
-    dialog->setText(richMessage(interfaceText(TextId::ReadyBody), interfaceText(TextId::ReadyTitle)));
+    dialog->setText(richMessage(body, interfaceText(TextId::ReadyTitle)));
     dialog->setIcon(QString());
     CPanel* buttons = dialog->buttonPanel();
     delete buttons->layout();

@@ -27,8 +27,10 @@ public:
     bool confirmNewProject();
     bool confirmOpenWithMissingFiles();
     bool confirmOverwriteAllSlidesText();
-    // Names the file and its folder.
+    // Names the file and its folder; Return, as Escape, keeps the file.
     bool confirmReplaceFile(const QString& path);
+    // Names the missing folder for videos and the one the video is to go to instead.
+    bool confirmOtherVideoFolder(const QString& missing, const QString& other);
 
     // The text is plain: the failure code and a line for each thing known of the reason.
     void showSlideshowCreationError(const QString& text);
@@ -45,8 +47,10 @@ public:
     void showCannotSave(const QString& where);
     // The last close, asked by a signal, could not write these.
     void showNotSavedAtClose(const QStringList& paths);
-    // 1 for the open-folder button, 0 when closed otherwise.
-    int showSlideshowReady(bool withoutOpenButton);
+    // 1 for the open-folder button, 0 when closed otherwise. It names the video's folder when that
+    // is not the settings' one, and lists the notices (lines of the reason catalogue) in Russian.
+    int showSlideshowReady(bool withoutOpenButton, const QString& file = QString(),
+                           const QStringList& notices = QStringList());
     // The second button opens downloadUrl.
     void showUpdateAvailable(const QString& newVersion, const QString& newFeaturesUrl,
                              const QString& downloadUrl) override;
@@ -71,12 +75,12 @@ public:
 private:
     struct Private;
     bool ask(int title, int body, int noButton, int yesButton);
-    bool ask(int title, const QString& body, int noButton, int yesButton);
+    // The yes button is the default unless defaultButton names the no button, 1.
+    bool ask(int title, const QString& body, int noButton, int yesButton, int defaultButton = 0);
     void tell(int title, const QString& body, int button);
     void tell(const QString& title, const QString& body, int button);
     // The body, then the paths.
     void tellPaths(int title, int body, const QStringList& paths);
-    // The body, then each reason a line, in Russian.
     void tellNotAdded(int title, int body, int button, const QStringList& notAdded);
 
     std::unique_ptr<Private> d;

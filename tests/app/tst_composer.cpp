@@ -3,11 +3,14 @@
 #include "app/Composer.h"
 #include "app/ProgressReader.h"
 #include "model/AppPaths.h"
+#include "platform/Reason.h"
 #include "platform/RegistryKey.h"
 #include "platform/SessionKey.h"
 #include "platform/ToolPaths.h"
 #include "support/AppTestSupport.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -60,16 +63,20 @@ private slots:
     void outcome();
     void failureReasons_data();
     void failureReasons();
+    void finishedNamesEveryNotice();
     void helperThatCannotStart_data();
     void helperThatCannotStart();
     void secondRunStartsAfresh();
     void destructionEndsEverything();
     void realHelperMakesAVideo();
+    void realHelperNamesABlackSlide();
 
 private:
     void setScript(const QJsonObject& script);
     // Runs the composer on a request and waits for the helper to start.
     void start(Composer& composer);
+    // A request of the slides for the real helper, which it is set to run.
+    void writeRealRequest(const QString& video, const QJsonArray& slides);
 
     std::unique_ptr<PrivateFolders> m_folders;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -374,6 +381,33 @@ void TestComposer::failureReasons()
     QCOMPARE(failed.last().first().toString(), QString("ERR_GENERATOR"));
 }
 
+// Every line of the reason catalogue the helper printed comes with the video, however many; its
+// other lines do not.
+void TestComposer::finishedNamesEveryNotice()
+{
+    QStringList notices;
+    QString chunk = QStringLiteral("value: 1, total: 2, remtime:10\nlibpng warning: iCCP: known incorrect sRGB profile\n");
+    for (int i = 0; i < 12; ++i) {
+        notices << Reason(Reason::PhotoShownBlack, {QString("/photos/%1.jpg").arg(i), Reason(Reason::CutShort).text()})
+                       .text();
+        chunk += notices.last() + "\n";
+    }
+    notices << Reason(Reason::MusicLeftOut, {"/music/a.mp3", Reason(Reason::FileMissing).text()}).text();
+    chunk += "value: 2, total: 2, remtime:0\n" + notices.last() + "\r\n";
+    setScript({{"chunks", QJsonArray{chunk}}, {"output", m_output}, {"content", "video"}});
+    Composer composer;
+    QSignalSpy finished(&composer, &Composer::finished);
+    composer.setOutputFile(m_output);
+    composer.run(m_request);
+    QVERIFY(finished.count() == 1 || finished.wait(kWaitMs));
+    QCOMPARE(finished.first().at(1).toStringList(), notices);
+    // A new run starts without the old ones.
+    setScript({{"output", m_output}, {"content", "another video"}});
+    composer.run(m_request);
+    QVERIFY(finished.count() == 2 || finished.wait(kWaitMs));
+    QCOMPARE(finished.last().at(1).toStringList(), QStringList());
+}
+
 void TestComposer::helperThatCannotStart_data()
 {
     QTest::addColumn<bool>("exists");
@@ -445,17 +479,8 @@ void TestComposer::destructionEndsEverything()
 
 void TestComposer::realHelperMakesAVideo()
 {
-    const QString helper = QStringLiteral(TY_BIN_DIR "/ty_helper");
-    QVERIFY2(QFileInfo(helper).isExecutable(), "ty_helper is needed");
-    ToolPaths::setHelper(helper);
     const QString video = m_dir->filePath("show.webm");
-    const QJsonObject request{{"resolution", "160x120"}, {"fps", 5}, {"format", "webm"},
-                              {"file_name", video}, {"transition_time_ms", 500},
-                              {"images", QJsonArray{colourSlide(1000), colourSlide(1000)}}};
-    QFile file(m_request);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(request).toJson());
-    file.close();
+    writeRealRequest(video, {colourSlide(1000), colourSlide(1000)});
 
     Composer composer;
     QSignalSpy started(&composer, &Composer::started);
@@ -468,6 +493,7 @@ void TestComposer::realHelperMakesAVideo()
     QCOMPARE(started.count(), 1);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toString(), video);
+    QCOMPARE(finished.first().at(1).toStringList(), QStringList());
     QVERIFY(QFileInfo(video).size() > 0);
     // Lines that come together count as their last, so there may be a single signal.
     const Signals seen = progressOf(progress);
@@ -475,6 +501,47 @@ void TestComposer::realHelperMakesAVideo()
     for (int i = 1; i < seen.size(); ++i)
         QVERIFY(seen[i].first >= seen[i - 1].first);
     QCOMPARE(seen.last().first, 100);
+}
+
+// A photo cut short after it was added is shown black, and the video comes with its line.
+void TestComposer::realHelperNamesABlackSlide()
+{
+    const QString photo = m_dir->filePath("cut.png");
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QVERIFY(picture.save(&buffer, "PNG"));
+    QFile cut(photo);
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(png.left(png.size() / 2));
+    cut.close();
+    const QString video = m_dir->filePath("show.webm");
+    writeRealRequest(video, {colourSlide(1000),
+                             QJsonObject{{"type", "image"}, {"file_name", photo}, {"time_ms", 1000}, {"transition", 0}}});
+
+    Composer composer;
+    QSignalSpy finished(&composer, &Composer::finished);
+    QSignalSpy failed(&composer, &Composer::failed);
+    composer.setOutputFile(video);
+    composer.run(m_request);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, 120000);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(1).toStringList(),
+             QStringList{Reason(Reason::PhotoShownBlack, {photo, Reason(Reason::CutShort).text()}).text()});
+}
+
+void TestComposer::writeRealRequest(const QString& video, const QJsonArray& slides)
+{
+    const QString helper = QStringLiteral(TY_BIN_DIR "/ty_helper");
+    QVERIFY2(QFileInfo(helper).isExecutable(), "ty_helper is needed");
+    ToolPaths::setHelper(helper);
+    const QJsonObject request{{"resolution", "160x120"}, {"fps", 5}, {"format", "webm"},
+                              {"file_name", video}, {"transition_time_ms", 500}, {"images", slides}};
+    QFile file(m_request);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(request).toJson());
 }
 
 QTEST_GUILESS_MAIN(TestComposer)

@@ -3,8 +3,8 @@
 // title bar with its update and crash buttons, and the message naming photos not added.
 
 #include "Gallery.h"
+#include "GalleryProgramSettings.h"
 
-#include "app/SettingsProvider.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
 #include "pages/ProgressBox.h"
@@ -22,7 +22,6 @@
 #include "uilib/controls/CDialog.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
-#include "uilib/shell/CApplicaiton.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -39,28 +38,6 @@
 #include <memory>
 
 namespace {
-
-// The program's typed settings in a temporary folder while an entry runs, so that new projects
-// and the settings page start from the program's defaults.
-class ProgramSettings
-{
-public:
-    ProgramSettings()
-        : m_previous(UiTestEnvironment::settings())
-        , m_settings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat, nullptr)
-    {
-        m_settings.setFolder(m_dir.path());
-        application()->setSettings(&m_settings);
-    }
-    ~ProgramSettings() { application()->setSettings(m_previous); }
-
-private:
-    static CApplicaiton* application() { return static_cast<CApplicaiton*>(QCoreApplication::instance()); }
-
-    QTemporaryDir m_dir;
-    CSettingsStorage* m_previous;
-    SettingsProvider m_settings;
-};
 
 // The window as it paints itself on the screen. A render into an image, as compositeWindows
 // makes, leaves out an opaque shadowed panel once its shadow is cached: the progress box.
@@ -164,7 +141,7 @@ TY_GALLERY_ENTRY("mainwindow-welcome")
 TY_GALLERY_ENTRY("mainwindow-pages")
 {
     useAppStyle(true);
-    ProgramSettings settings;
+    GalleryProgramSettings settings;
     ManualAnimationClock clock;
     std::unique_ptr<MainWindow> window = shownWindow();
     QTemporaryDir dir;
@@ -199,7 +176,7 @@ TY_GALLERY_ENTRY("mainwindow-pages")
 TY_GALLERY_ENTRY("mainwindow-screens")
 {
     useAppStyle(true);
-    ProgramSettings settings;
+    GalleryProgramSettings settings;
     ManualAnimationClock clock;
     QTemporaryDir dir;
     const std::unique_ptr<ProjectFile> project = photoAndMusicProject(dir);
@@ -278,7 +255,7 @@ TY_GALLERY_ENTRY("mainwindow-titlebar")
 // a 1280 x 720 screen: the message that names the two over the project page, in both palettes.
 TY_GALLERY_ENTRY("mainwindow-photos-not-added")
 {
-    ProgramSettings settings;
+    GalleryProgramSettings settings;
     QTemporaryDir dir;
     const QStringList photos = writePhotos(dir);
     const QString text = dir.filePath(QStringLiteral("заметки.jpg"));

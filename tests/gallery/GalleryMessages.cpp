@@ -4,6 +4,7 @@
 // use. Each dialog is drawn where it opens, in place of its modal loop.
 
 #include "Gallery.h"
+#include "GalleryProgramSettings.h"
 
 #include "app/ToolkitTranslations.h"
 #include "platform/Reason.h"
@@ -153,6 +154,13 @@ TY_GALLERY_ENTRY("messages-questions")
         ui->confirmReplaceFile(QStringLiteral("/home/anna/Видео/слайд-шоу_летний-отпуск-на-море-с-детьми-и-бабушкой-"
                                               "в-деревне_2024-11-07_093012.mp4"));
     });
+    shots.inEachPalette("replace-video-name-past-a-hundred", [ui] {
+        ui->confirmReplaceFile(QStringLiteral("/home/anna/Видео/слайд-шоу_летний-отпуск-на-море-с-детьми-и-бабушкой-"
+                                              "в-деревне-у-реки-и-поездка-в-горы-и-к-морю-на-всё-лето_2024-11-07_093012.mp4"));
+    });
+    shots.inEachPalette("video-folder-missing", [ui] {
+        ui->confirmOtherVideoFolder(QStringLiteral("/media/anna/USB-диск/Видео"), QStringLiteral("/home/anna/Desktop"));
+    });
 }
 
 TY_GALLERY_ENTRY("messages-program")
@@ -228,6 +236,28 @@ TY_GALLERY_ENTRY("messages-ready")
     Ui* ui = programUi();
     shots.inEachPalette("open-folder", [ui] { ui->showSlideshowReady(false); });
     shots.inEachPalette("without-open-folder", [ui] { ui->showSlideshowReady(true); });
+    GalleryProgramSettings settings;
+    const QString folder = SettingsProvider::instance()->folder();
+    shots.inEachPalette("black-slides", [ui, folder] {
+        const auto black = [](const QString& name, const Reason& why) {
+            return Reason(Reason::PhotoShownBlack, {QStringLiteral("/home/anna/Фото/") + name, why.text()}).text();
+        };
+        ui->showSlideshowReady(false, folder + QStringLiteral("/Отпуск.mp4"),
+                               {black(QStringLiteral("IMG_0412.jpg"), Reason(Reason::CutShort)),
+                                black(QStringLiteral("IMG_0413.jpg"), Reason(Reason::FileMissing)),
+                                Reason(Reason::MusicLeftOut, {QStringLiteral("/home/anna/Музыка/лето.mp3"),
+                                                              Reason(Reason::NoPermission).text()})
+                                    .text()});
+    });
+    shots.inEachPalette("one-black-slide", [ui, folder] {
+        ui->showSlideshowReady(false, folder + QStringLiteral("/Отпуск.mp4"),
+                               {Reason(Reason::PhotoShownBlack, {QStringLiteral("/home/anna/Фото/IMG_0412.jpg"),
+                                                                 Reason(Reason::CutShort).text()})
+                                    .text()});
+    });
+    shots.inEachPalette("on-the-desktop", [ui] {
+        ui->showSlideshowReady(false, QStringLiteral("/home/anna/Desktop/Отпуск.mp4"));
+    });
 }
 
 TY_GALLERY_ENTRY("messages-update")

@@ -40,7 +40,8 @@ struct BarsPage
     {
         useTyStyle();
         ProjectPage::setMessages({[] { return false; }, [] {}, [](const QStringList&) {}, [](const QString&) {},
-                                  [](const QString&) { return false; }, [](const QStringList&) {}});
+                                  [](const QString&) { return false; }, [](const QStringList&) {},
+                                  [](const QString&, const QString&) { return false; }});
         page = std::make_unique<ProjectPage>(&history, folder.path(), nullptr);
         page->setGeometry(100, 100, 1280, 800);
         project = std::make_unique<ProjectFile>(3000);

@@ -7,11 +7,13 @@
 #include "app/SettingsProvider.h"
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
+#include "platform/Reason.h"
 #include "pages/HistoryPage.h"
 #include "pages/InterfaceText.h"
 #include "pages/ProgressBox.h"
 #include "pages/ProjectPageOutFileName.h"
 #include "pages/ProjectPage.h"
+#include "pages/ReasonText.h"
 #include "pages/SelectColorDialog.h"
 #include "pages/SettingsBox.h"
 #include "pages/TextPage.h"
@@ -552,10 +554,14 @@ void TestMainWindow::composerFinishedShowsReadyDialog_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("dialogs");
     QTest::addColumn<bool>("shownInFolder");
-    QTest::newRow("open folder") << "video.mp4" << 1 << 1 << true;
-    QTest::newRow("closed") << "video.mp4" << 0 << 1 << false;
-    QTest::newRow("missing file") << "missing.mp4" << 1 << 0 << false;
-    QTest::newRow("empty name") << "" << 1 << 0 << false;
+    QTest::addColumn<QStringList>("notices");
+    const QStringList black{
+        Reason(Reason::PhotoShownBlack, {"/photos/a.jpg", Reason(Reason::CutShort).text()}).text()};
+    QTest::newRow("open folder") << "video.mp4" << 1 << 1 << true << QStringList();
+    QTest::newRow("closed") << "video.mp4" << 0 << 1 << false << QStringList();
+    QTest::newRow("a black slide") << "video.mp4" << 0 << 1 << false << black;
+    QTest::newRow("missing file") << "missing.mp4" << 1 << 0 << false << black;
+    QTest::newRow("empty name") << "" << 1 << 0 << false << QStringList();
 }
 
 void TestMainWindow::composerFinishedShowsReadyDialog()
@@ -564,6 +570,7 @@ void TestMainWindow::composerFinishedShowsReadyDialog()
     QFETCH(int, answer);
     QFETCH(int, dialogs);
     QFETCH(bool, shownInFolder);
+    QFETCH(QStringList, notices);
     QFile video(m_dir->filePath(QStringLiteral("video.mp4")));
     QVERIFY(video.open(QIODevice::WriteOnly));
     video.close();
@@ -573,8 +580,10 @@ void TestMainWindow::composerFinishedShowsReadyDialog()
         return 1;
     });
     int asked = 0;
+    QString text;
     DialogAnswerer answerer([&](CDialogMessage* message) {
         ++asked;
+        text = message->textLabel()->text();
         if (answer)
             emit message->button(1)->clicked();
         else
@@ -584,9 +593,11 @@ void TestMainWindow::composerFinishedShowsReadyDialog()
     WindowFixture f;
     f.window()->progressBox()->startComposing();
     const QString path = file.isEmpty() ? QString() : m_dir->filePath(file);
-    emit f.window()->projectPage()->composerFinished(path);
+    emit f.window()->projectPage()->composerFinished(path, notices);
     QVERIFY(!f.window()->progressBox()->isVisible());
     QCOMPARE(asked, dialogs);
+    for (const QString& notice : notices)
+        QCOMPARE(text.contains(reasonText(notice).toHtmlEscaped()), asked > 0);
     QCOMPARE(shown.size(), shownInFolder ? 1 : 0);
     if (shownInFolder)
         QCOMPARE(QFileInfo(shown.first()), QFileInfo(video.fileName()));

@@ -110,6 +110,7 @@ void TestMainWindowJobs::init()
     QVERIFY(m_dir->isValid());
     m_helper = std::make_unique<FakeHelper>(m_dir->path());
     ToolPaths::setHelper(kFakeHelper);
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("videos"))));
     testSettings()->setFolder(m_dir->filePath(QStringLiteral("videos")));
     AppPaths::clearDir(AppPaths::latestDir());
     pageMessages().reset();

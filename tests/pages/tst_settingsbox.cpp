@@ -48,9 +48,10 @@ private:
 void TestSettingsBox::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    m_stored = m_folder.filePath(QStringLiteral("videos"));
+    // The stored folder is on a drive that is not plugged in.
+    m_stored = m_folder.filePath(QStringLiteral("unplugged/videos"));
     m_other = m_folder.filePath(QStringLiteral("other"));
-    QVERIFY(QDir().mkpath(m_stored) && QDir().mkpath(m_other));
+    QVERIFY(QDir().mkpath(m_other));
     initSlideshowResources();
     CStyle* style = CSystemTools::instance()->style();
     style->registerPalette(new TyStyle(style));
@@ -105,8 +106,9 @@ void TestSettingsBox::controlsStartFromStoredValues()
     QCOMPARE(controls()->audioFade->control()->secValue(), 4);
     QCOMPARE(controls()->resolution->control()->resolution(), QStringLiteral("1280x720"));
     QCOMPARE(controls()->fps->control()->fps(), 15);
-    // Native separators are the stored ones here: the folder reads as stored.
+    // Native separators are the stored ones here: the folder reads as stored, missing or not.
     QCOMPARE(controls()->folder->control()->text(), m_stored);
+    QCOMPARE(m_settings->value("folder").toString(), m_stored);
     QVERIFY(controls()->scaleToFit->isChecked());
     QVERIFY(controls()->blurBackground->isChecked());
     QVERIFY(!controls()->updateCheck->isChecked());

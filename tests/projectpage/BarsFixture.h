@@ -19,7 +19,8 @@ struct BarsFixture
     explicit BarsFixture(int colourSlides = 4)
     {
         ProjectPage::setMessages({[] { return false; }, [] {}, [](const QStringList&) {}, [](const QString&) {},
-                                  [](const QString&) { return false; }, [](const QStringList&) {}});
+                                  [](const QString&) { return false; }, [](const QStringList&) {},
+                                  [](const QString&, const QString&) { return false; }});
         page = std::make_unique<ProjectPage>(&history, settings.folder(), nullptr);
         page->previewPanel()->setMusicPlayerFactory(
             [](QObject* parent) { return new Mp3(new FakeAudioPlayer, parent); });

@@ -148,7 +148,8 @@ private slots:
     void failedWriteKeepsPreviousAutosave();
     void failureAndCancel();
     void composeWhileRunningStartsTheNewRun();
-    void composeMakesMissingOutputFolder();
+    void missingVideoFolder_data();
+    void missingVideoFolder();
     void existingFileIsReplacedOnlyWhenAsked_data();
     void existingFileIsReplacedOnlyWhenAsked();
     void boundNameKeepsInnerDots();
@@ -435,17 +436,59 @@ void TestProjectPage::existingFileIsReplacedOnlyWhenAsked()
     QVERIFY(f.history()->project(output));
 }
 
-void TestProjectPage::composeMakesMissingOutputFolder()
+void TestProjectPage::missingVideoFolder_data()
 {
+    QTest::addColumn<QString>("chosen"); // the settings' folder, under the fixture's; "desktop" for the desktop
+    QTest::addColumn<bool>("isFile");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("unplugged, to the desktop") << "unplugged/Videos" << false << true << true;
+    QTest::newRow("unplugged, declined") << "unplugged/Videos" << false << false << true;
+    QTest::newRow("a file, to the desktop") << "videos.mp4" << true << true << true;
+    // A new account may have no desktop folder yet.
+    QTest::newRow("no desktop yet") << "desktop" << false << false << false;
+}
+
+// A chosen folder for videos that is gone is neither made anew nor forgotten: the video goes to
+// the desktop folder when the user agrees.
+void TestProjectPage::missingVideoFolder()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, isFile);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
     PageFixture f;
-    const QString missing = f.folder() + QStringLiteral("/new/Desktop");
-    testSettings()->setFolder(missing);
-    QVERIFY(FakeHelper(f.folder()).setScript({{"exitCode", 1}}));
+    const QString desktop = SettingsProvider::defaultFolder();
+    QVERIFY2(desktop.startsWith(QDir::homePath() + "/"), qPrintable(desktop));
+    QVERIFY(!QFileInfo::exists(desktop) || QDir(desktop).removeRecursively());
+    const QString folder = chosen == QLatin1String("desktop") ? desktop : f.folder() + "/" + chosen;
+    if (isFile)
+        QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+    testSettings()->setFolder(folder);
+    f.messages.otherFolderAnswer = answer;
+    const QString output = QDir::toNativeSeparators(desktop + "/start.webm");
+    QVERIFY(FakeHelper(f.folder()).setScript({{"output", output}, {"content", "video"}}));
+    QSignalSpy started(f.page(), &ProjectPage::composerStarted);
     QSignalSpy finished(f.page(), &ProjectPage::composerFinished);
     f.page()->compose();
-    QVERIFY(QFileInfo(missing).isDir());
-    QVERIFY(f.project()->file_name.startsWith(QDir::toNativeSeparators(missing + "/")));
+
+    QCOMPARE(f.messages.otherFolderQuestions,
+             (asked ? QList<QStringList>{{folder, desktop}} : QList<QStringList>()));
+    QCOMPARE(testSettings()->folder(), folder);
+    QCOMPARE(QFileInfo(folder).isFile(), isFile);
+    if (asked && !answer) {
+        QCOMPARE(started.count(), 0);
+        QVERIFY(requestFiles(f).isEmpty());
+        QVERIFY(!QFileInfo::exists(folder));
+        return;
+    }
+    QVERIFY(QFileInfo(desktop).isDir());
+    QCOMPARE(f.project()->file_name, output);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
+    QCOMPARE(finished.first().first().toString(), output);
+    if (!isFile && asked)
+        QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QDir(desktop).removeRecursively());
 }
 
 void TestProjectPage::boundNameKeepsInnerDots()

@@ -149,7 +149,8 @@ private slots:
     void unparsableIntReadsZero();
     void transitionTimeOutsideListBecomes3000_data();
     void transitionTimeOutsideListBecomes3000();
-    void missingOutputFolderBecomesDesktop();
+    void unreachableOutputFolderIsKept_data();
+    void unreachableOutputFolderIsKept();
     void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
     void readableFileIsKeptInPlace_data();
@@ -226,8 +227,7 @@ void TestSettings::noSignalWhileConstructing()
     // Every value the loading step reads or mends differs from the defaults.
     store({{QStringLiteral("updateCheckerEnabled"), false},
            {QStringLiteral("registerAsDefaultApp"), false},
-           {QStringLiteral("transitionTime_ms"), 1500},
-           {QStringLiteral("folder"), m_folder->filePath(QStringLiteral("gone"))}});
+           {QStringLiteral("transitionTime_ms"), 1500}});
     EmissionRecorder recorder;
     const auto settings = makeSettings();
     QCOMPARE(recorder.count(), 0);
@@ -313,13 +313,26 @@ void TestSettings::transitionTimeOutsideListBecomes3000()
     QCOMPARE(stored(QStringLiteral("transitionTime_ms")).toInt(), expected);
 }
 
-void TestSettings::missingOutputFolderBecomesDesktop()
+void TestSettings::unreachableOutputFolderIsKept_data()
 {
-    store({{QStringLiteral("folder"), m_folder->filePath(QStringLiteral("gone"))}});
-    QCOMPARE(makeSettings()->folder(), writableDesktop());
+    QTest::addColumn<QString>("name"); // under the test folder
+    QTest::newRow("there") << QString();
+    QTest::newRow("on a drive not plugged in") << "unplugged/videos";
+    QTest::newRow("a file") << "videos.mp4";
+}
 
-    store({{QStringLiteral("folder"), m_folder->path()}});
-    QCOMPARE(makeSettings()->folder(), m_folder->path());
+// A folder for videos that cannot be reached now is neither replaced nor written anew.
+void TestSettings::unreachableOutputFolderIsKept()
+{
+    QFETCH(QString, name);
+    const QString folder = name.isEmpty() ? m_folder->path() : m_folder->filePath(name);
+    if (name.endsWith(QLatin1String(".mp4")))
+        QVERIFY(QFile(folder).open(QIODevice::WriteOnly));
+    store({{QStringLiteral("folder"), folder}});
+    const auto settings = makeSettings();
+    QCOMPARE(settings->folder(), folder);
+    settings->save();
+    QCOMPARE(stored(QStringLiteral("folder")).toString(), folder);
 }
 
 void TestSettings::unreadableFileIsKeptAside_data()

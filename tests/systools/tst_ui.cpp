@@ -4,6 +4,7 @@
 
 #include "app/SettingsProvider.h"
 #include "pages/InterfaceText.h"
+#include "pages/ReasonText.h"
 #include "platform/Reason.h"
 #include "resources/Resources.h"
 #include "slideshow/AboutDialog2.h"
@@ -12,6 +13,7 @@
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CDialogMessage.h"
 #include "uilib/controls/CPanel.h"
+#include "uilib/controls/CWidgetText.h"
 #include "uilib/controls/CWidgetIcon.h"
 #include "uilib/style/CIconRepo.h"
 #include "uilib/style/CStyle.h"
@@ -19,6 +21,9 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
@@ -61,8 +66,13 @@ private slots:
     void questionsAreYesOnlyForButtonTwo();
     void replaceQuestionNamesTheFile_data();
     void replaceQuestionNamesTheFile();
+    void replaceQuestionBreaksOnlyTheLongName_data();
+    void replaceQuestionBreaksOnlyTheLongName();
+    void otherFolderQuestionNamesBothFolders();
     void updateNoticeShowsParsedVersionAndOpensDownload();
     void readyDialog();
+    void readyDialogTellsWhatIsAmiss_data();
+    void readyDialogTellsWhatIsAmiss();
     void chooseAudioFilesRemembersItsFolder();
     void styleIsTheApplicationPalette();
     void aboutOpensOnTheNextLoopPass();
@@ -197,20 +207,26 @@ void TestUi::replaceQuestionNamesTheFile_data()
     QTest::newRow("replace") << 2 << true;
     QTest::newRow("cancel") << 1 << false;
     QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << false;
 }
 
 // The file and its folder are named as written, markup included, under the question; the name's
-// hyphens do not break.
+// hyphens do not break. Keeping the file is the default answer.
 void TestUi::replaceQuestionNamesTheFile()
 {
     QFETCH(int, answer);
     QFETCH(bool, yes);
     QString shown;
     QStringList buttons;
+    CButton* defaultButton = nullptr;
+    CButton* cancelButton = nullptr;
     DialogAnswerer answerer([&](CDialogMessage* message) {
         shown = messageText(message);
         for (int index : {1, 2})
             buttons.append(message->button(index) ? message->button(index)->text() : QString());
+        defaultButton = message->defaultButton();
+        cancelButton = message->button(1);
         if (answer > 2)
             sendKey(message, answer);
         else
@@ -224,6 +240,76 @@ void TestUi::replaceQuestionNamesTheFile()
                                            "«отпуск&amp;лето\u20112024.mp4». Заменить его новым видео?")),
              qPrintable(shown));
     QCOMPARE(buttons, (QStringList{QStringLiteral("ОТМЕНА"), QStringLiteral("ЗАМЕНИТЬ")}));
+    QVERIFY(defaultButton);
+    QCOMPARE(defaultButton, cancelButton);
+}
+
+void TestUi::replaceQuestionBreaksOnlyTheLongName_data()
+{
+    QTest::addColumn<int>("length");
+    // The name's last line ends at different places, some leaving no room for the words after it.
+    for (int length = 120; length <= 200; length += 16)
+        QTest::addRow("%d letters", length) << length;
+}
+
+// A name too long for a line breaks inside; the words around it break only between words.
+void TestUi::replaceQuestionBreaksOnlyTheLongName()
+{
+    QFETCH(int, length);
+    const QString name = QString(length, QChar(0x0436)) + QStringLiteral(".mp4");
+    QString plain;
+    QList<int> breaks;
+    DialogAnswerer answerer([&](CDialogMessage* message) {
+        // Laid out as painted.
+        message->textLabel()->grab();
+        for (QTextDocument* document : message->textLabel()->findChildren<QTextDocument*>()) {
+            plain = document->toPlainText();
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                const QTextLayout* layout = block.layout();
+                for (int i = 0; i + 1 < layout->lineCount(); ++i)
+                    breaks.append(block.position() + layout->lineAt(i).textStart() + layout->lineAt(i).textLength());
+            }
+        }
+        message->done(1);
+    });
+    NestedLoopWatchdog watchdog(10000);
+    QVERIFY(!ui()->confirmReplaceFile(QStringLiteral("/home/anna/Видео/") + name));
+    QVERIFY(answerer.answered());
+    const int nameStart = plain.indexOf(name);
+    QVERIFY2(nameStart > 0, qPrintable(plain));
+    int insideName = 0;
+    for (const int at : breaks) {
+        if (at > nameStart && at < nameStart + name.size()) {
+            ++insideName;
+            continue;
+        }
+        QVERIFY2(plain.at(at - 1).isSpace() || plain.at(at).isSpace(),
+                 qPrintable(plain.left(at) + QStringLiteral(" / ") + plain.mid(at)));
+    }
+    QVERIFY(insideName > 0);
+}
+
+void TestUi::otherFolderQuestionNamesBothFolders()
+{
+    for (const int answer : {2, 1, 0}) {
+        QString shown;
+        QStringList buttons;
+        DialogAnswerer answerer([&](CDialogMessage* message) {
+            shown = messageText(message);
+            for (int index : {1, 2})
+                buttons.append(message->button(index) ? message->button(index)->text() : QString());
+            message->done(answer);
+        });
+        NestedLoopWatchdog watchdog(10000);
+        QCOMPARE(ui()->confirmOtherVideoFolder(QStringLiteral("/media/anna/USB/<Видео>"),
+                                               QStringLiteral("/home/anna/Desktop")),
+                 answer == 2);
+        QVERIFY(answerer.answered());
+        QVERIFY2(shown.contains(QStringLiteral("Папка для видео недоступна")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Папки «/media/anna/USB/&lt;Видео&gt;» нет")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Сохранить видео в папку «/home/anna/Desktop»?")), qPrintable(shown));
+        QCOMPARE(buttons, (QStringList{QStringLiteral("ОТМЕНА"), QStringLiteral("СОХРАНИТЬ")}));
+    }
 }
 
 void TestUi::updateNoticeShowsParsedVersionAndOpensDownload()
@@ -257,6 +343,45 @@ void TestUi::readyDialog()
         QCOMPARE(ui()->showSlideshowReady(false), answer);
         QVERIFY(answerer.answered());
     }
+}
+
+void TestUi::readyDialogTellsWhatIsAmiss_data()
+{
+    QTest::addColumn<bool>("elsewhere"); // the video is not in the settings' folder
+    QTest::addColumn<QStringList>("notices");
+    const QString black = Reason(Reason::PhotoShownBlack, {"/home/anna/<b>a.jpg", Reason(Reason::CutShort).text()}).text();
+    const QString music = Reason(Reason::MusicLeftOut, {"/home/anna/m.mp3", Reason(Reason::FileMissing).text()}).text();
+    QTest::newRow("all well") << false << QStringList();
+    QTest::newRow("a black slide") << false << QStringList{black};
+    QTest::newRow("a black slide and music left out") << false << QStringList{black, music};
+    QTest::newRow("another folder") << true << QStringList();
+}
+
+// Each photo shown black and each music file left out is named with its reason in Russian, and a
+// video that went to another folder than the settings' names it.
+void TestUi::readyDialogTellsWhatIsAmiss()
+{
+    QFETCH(bool, elsewhere);
+    QFETCH(QStringList, notices);
+    const QString folder = elsewhere ? QStringLiteral("/home/anna/Рабочий стол") : m_settings->folder();
+    QString shown;
+    DialogAnswerer answerer([&](CDialogMessage* message) {
+        shown = messageText(message);
+        message->close();
+    });
+    NestedLoopWatchdog watchdog(10000);
+    QCOMPARE(ui()->showSlideshowReady(false, folder + QStringLiteral("/show.mp4"), notices), 0);
+    QVERIFY(answerer.answered());
+    QVERIFY2(shown.contains(QStringLiteral("Ваше слайд-шоу готово!")), qPrintable(shown));
+    QCOMPARE(shown.contains(QStringLiteral("Обратите внимание:")), !notices.isEmpty());
+    for (int i = 0; i < notices.size(); ++i) {
+        const QString line = reasonText(notices.at(i)).toHtmlEscaped();
+        QVERIFY2(line.startsWith(i == 0 ? QStringLiteral("Фото «") : QStringLiteral("Музыкальный файл «")),
+                 qPrintable(line));
+        const QString numbered = notices.size() > 1 ? QStringLiteral("%1. ").arg(i + 1) + line : line;
+        QVERIFY2(shown.contains(numbered), qPrintable(shown));
+    }
+    QCOMPARE(shown.contains(QStringLiteral("Видео сохранено в папку «/home/anna/Рабочий стол».")), elsewhere);
 }
 
 void TestUi::chooseAudioFilesRemembersItsFolder()

@@ -10,7 +10,16 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
 #include <QToolTip>
+
+namespace {
+
+// Words break at their boundaries; only a word longer than the line breaks inside.
+constexpr QTextOption::WrapMode kLongWordWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+} // namespace
 
 struct CWidgetText::Private : Glob::ITextOptionCallback
 {
@@ -21,7 +30,7 @@ struct CWidgetText::Private : Glob::ITextOptionCallback
     void adjustTextOption(QTextOption& option) override
     {
         if (wrapAnywhere)
-            option.setWrapMode(QTextOption::WrapAnywhere);
+            option.setWrapMode(kLongWordWrap);
     }
 
     CWidgetText* label;
@@ -127,16 +136,30 @@ void CWidgetText::applyRichWrapAnywhere() const
     QLabel::heightForWidth(width());
     for (QTextDocument* document : findChildren<QTextDocument*>()) {
         QTextOption option = document->defaultTextOption();
-        if (option.wrapMode() == QTextOption::WrapAnywhere)
+        if (option.wrapMode() == kLongWordWrap)
             continue;
-        option.setWrapMode(QTextOption::WrapAnywhere);
+        option.setWrapMode(kLongWordWrap);
         document->setDefaultTextOption(option);
     }
 }
 
-int CWidgetText::flags() const
+qreal CWidgetText::layOutPlainText(QTextLayout& layout, int width) const
 {
-    return int(alignment()) | (isPlainWrapAnywhere() ? Qt::TextWrapAnywhere : 0);
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(kLongWordWrap);
+    layout.setFont(font());
+    layout.setText(QString(text()).replace(QLatin1Char('\n'), QChar::LineSeparator));
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setLeadingIncluded(true);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
 }
 
 QSize CWidgetText::sizeHint() const
@@ -169,8 +192,8 @@ int CWidgetText::heightForWidth(int width) const
     if (isPlainWrapAnywhere()) {
         const QMargins margins = contentsMargins();
         const int inner = qMax(1, width - margins.left() - margins.right());
-        const QRect bounds = fontMetrics().boundingRect(QRect(0, 0, inner, QWIDGETSIZE_MAX), flags(), text());
-        return bounds.height() + margins.top() + margins.bottom();
+        QTextLayout layout;
+        return qCeil(layOutPlainText(layout, inner)) + margins.top() + margins.bottom();
     }
     applyRichWrapAnywhere();
     return QLabel::heightForWidth(width);
@@ -188,11 +211,26 @@ void CWidgetText::updateElidedText(int width)
     d->elided = d->elidedText != d->lastText;
 }
 
-void CWidgetText::paintText(const QString& text, int flags)
+void CWidgetText::paintElidedText()
 {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(contentsRect(), flags, text);
+    painter.drawText(contentsRect(), int(alignment()), d->elidedText);
+}
+
+void CWidgetText::paintWrappedPlainText()
+{
+    const QRect rect = contentsRect();
+    QTextLayout layout;
+    const qreal height = layOutPlainText(layout, rect.width());
+    qreal top = rect.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += (rect.height() - height) / 2;
+    else if (alignment() & Qt::AlignBottom)
+        top += rect.height() - height;
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    layout.draw(&painter, QPointF(rect.left(), top));
 }
 
 bool CWidgetText::event(QEvent* event)
@@ -207,11 +245,11 @@ void CWidgetText::paintEvent(QPaintEvent* event)
 {
     updateElidedText(contentsRect().width());
     if (d->elided) {
-        paintText(d->elidedText, int(alignment()));
+        paintElidedText();
         return;
     }
     if (isPlainWrapAnywhere()) {
-        paintText(text(), flags());
+        paintWrappedPlainText();
         return;
     }
     applyRichWrapAnywhere();

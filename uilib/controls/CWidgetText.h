@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QTextLayout;
+
 // A label in the palette's font and colours that elides plain text (showing the whole text as
 // its tooltip unless it has one), fades when disabled and can wrap its text at any character.
 class CWidgetText : public QLabel, public CDrawable
@@ -22,7 +24,8 @@ public:
     void setElideMode(Qt::TextElideMode mode);
     Qt::TextElideMode elideMode() const;
     bool isElided() const;
-    // Long words break at any character, in plain and rich text.
+    // A word too long for its line breaks at any character, in plain and rich text; the others
+    // break at their boundaries.
     void setWrapAnywhere(bool on);
     bool wrapAnywhere() const;
 
@@ -47,8 +50,10 @@ private:
     // QLabel sets its document's option when it lays out; the wish is applied again after it.
     void applyRichWrapAnywhere() const;
     void updateElidedText(int width);
-    int flags() const;
-    void paintText(const QString& text, int flags);
+    // The plain text in lines of the width, as it is painted while long words break; its height.
+    qreal layOutPlainText(QTextLayout& layout, int width) const;
+    void paintElidedText();
+    void paintWrappedPlainText();
 
     std::unique_ptr<Private> d;
 };

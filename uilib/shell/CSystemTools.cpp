@@ -38,6 +38,16 @@ CApplicaiton* application()
     return dynamic_cast<CApplicaiton*>(QCoreApplication::instance());
 }
 
+// The index of the last button that has a text, 1 when none has.
+int lastGivenButton(const QStringList& texts)
+{
+    for (int index = int(texts.size()); index > 1; --index) {
+        if (!texts.at(index - 1).isEmpty())
+            return index;
+    }
+    return 1;
+}
+
 CSettingsStorage* appSettings()
 {
     CApplicaiton* app = application();
@@ -534,7 +544,7 @@ QWidget* CSystemTools::messageParent(QWidget* parent) const
 
 CDialogMessage* CSystemTools::makeMessageDialog(const QString& message, const QString& title, int icnType,
                                                 const QString& b1text, const QString& b2text,
-                                                const QString& b3text, QWidget* parent)
+                                                const QString& b3text, QWidget* parent, int defaultIndex)
 {
     auto* dialog = new CDialogMessage(messageParent(parent));
     dialog->setTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
@@ -543,13 +553,8 @@ CDialogMessage* CSystemTools::makeMessageDialog(const QString& message, const QS
     QStringList texts{b1text, b2text, b3text};
     if (b1text.isEmpty() && b2text.isEmpty() && b3text.isEmpty())
         texts[0] = QStringLiteral("ОК");
-    int defaultIndex = 1;
-    for (int index = 3; index > 1; --index) {
-        if (!texts.at(index - 1).isEmpty()) {
-            defaultIndex = index;
-            break;
-        }
-    }
+    if (defaultIndex < 1 || defaultIndex > 3 || texts.at(defaultIndex - 1).isEmpty())
+        defaultIndex = lastGivenButton(texts);
     for (int index = 1; index <= 3; ++index) {
         if (texts.at(index - 1).isEmpty())
             continue;
@@ -563,17 +568,19 @@ CDialogMessage* CSystemTools::makeMessageDialog(const QString& message, const QS
 
 int CSystemTools::messageBox(const QString& message, const QString& title, int icnType, const QString& b1text,
                              const QString& b2text, const QString& b3text, bool* remember,
-                             const QString& rememberText, QWidget* parent)
+                             const QString& rememberText, QWidget* parent, int defaultIndex)
 {
     if (!isGuiThread()) {
         int result = 0;
         QMetaObject::invokeMethod(this, "messageBox", Qt::BlockingQueuedConnection, Q_RETURN_ARG(int, result),
                                   Q_ARG(QString, message), Q_ARG(QString, title), Q_ARG(int, icnType),
                                   Q_ARG(QString, b1text), Q_ARG(QString, b2text), Q_ARG(QString, b3text),
-                                  Q_ARG(bool*, remember), Q_ARG(QString, rememberText), Q_ARG(QWidget*, parent));
+                                  Q_ARG(bool*, remember), Q_ARG(QString, rememberText), Q_ARG(QWidget*, parent),
+                                  Q_ARG(int, defaultIndex));
         return result;
     }
-    QPointer<CDialogMessage> dialog = makeMessageDialog(message, title, icnType, b1text, b2text, b3text, parent);
+    QPointer<CDialogMessage> dialog
+        = makeMessageDialog(message, title, icnType, b1text, b2text, b3text, parent, defaultIndex);
     QPointer<CButton> rememberBox;
     if (remember) {
         rememberBox = new CButton(15);

@@ -95,12 +95,14 @@ public:
                                         const QString& initialFolderPath = QString());
     Q_INVOKABLE QStringList getOpenFileNames(const QString& title, const QString& filter,
                                              const QString& initialFolderPath = QString());
-    // Buttons 1 to 3 by their position among the texts ("ОК" alone when all are empty); the last
-    // one given is the default. Returns the pressed index, 0 for Escape or closing.
+    // Buttons 1 to 3 by their position among the texts ("ОК" alone when all are empty); the one at
+    // defaultIndex is the default, the last one given when it is 0. Returns the pressed index, 0
+    // for Escape or closing.
     Q_INVOKABLE int messageBox(const QString& message, const QString& title = QString(), int icnType = 0,
                                const QString& b1text = QString(), const QString& b2text = QString(),
                                const QString& b3text = QString(), bool* remember = nullptr,
-                               const QString& rememberText = QString(), QWidget* parent = nullptr);
+                               const QString& rememberText = QString(), QWidget* parent = nullptr,
+                               int defaultIndex = 0);
     // resultText gets the edit's text whatever button ended the dialog.
     Q_INVOKABLE int textInputBox(const QString& message, const QString& title, QString& resultText,
                                  TextInputType textInputType = AnyTextInput, int icnType = 0,
@@ -163,7 +165,7 @@ private:
     QWidget* messageParent(QWidget* parent) const;
     CDialogMessage* makeMessageDialog(const QString& message, const QString& title, int icnType,
                                       const QString& b1text, const QString& b2text, const QString& b3text,
-                                      QWidget* parent);
+                                      QWidget* parent, int defaultIndex = 0);
     void armDayChange();
 
     QMetaObject::Connection m_firstShown;

@@ -61,6 +61,10 @@ RecordedMessages::RecordedMessages()
         replaceQuestions.append(path);
         return replaceAnswer;
     };
+    replacement.confirmOtherVideoFolder = [this](const QString& missing, const QString& other) {
+        otherFolderQuestions.append({missing, other});
+        return otherFolderAnswer;
+    };
     replacement.showNoImagesInFolder = [this] { ++noImages; };
     replacement.showPhotosNotAdded = [this](const QStringList& notAdded) { photosNotAdded.append(notAdded); };
     replacement.showMissingFiles = [this](const QStringList& files) { missing.append(files); };

@@ -37,6 +37,9 @@ struct RecordedMessages
     bool replaceAnswer = false;
     // The files the page asked to replace.
     QStringList replaceQuestions;
+    bool otherFolderAnswer = false;
+    // The missing folder and the one offered instead, for each question.
+    QList<QStringList> otherFolderQuestions;
     int noImages = 0;
     QList<QStringList> photosNotAdded;
     QList<QStringList> missing;
