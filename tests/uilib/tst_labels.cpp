@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <QtMath>
 
 namespace {
 const QString LongText = QStringLiteral("A caption far too long for a narrow label");
@@ -25,6 +26,8 @@ private slots:
     void textChangedOncePerChange();
     void wrapAnywhereBreaksLongWord_data();
     void wrapAnywhereBreaksLongWord();
+    void wrapAnywhereKeepsShortWordsWhole_data();
+    void wrapAnywhereKeepsShortWordsWhole();
     void linkInsideBrokenWordStillWorks();
     void disabledLabelFades();
     void iconAlignmentAndSizes();
@@ -133,6 +136,29 @@ void TestLabels::wrapAnywhereBreaksLongWord()
     QVERIFY(!isFlatImage(label.grab().toImage()));
     label.setWrapAnywhere(false);
     QVERIFY(label.heightForWidth(200) < 2 * lineHeight);
+}
+
+void TestLabels::wrapAnywhereKeepsShortWordsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString words = QString(110, QLatin1Char('w')) + " " + QString(15, QLatin1Char('w')) + " "
+                          + QString(15, QLatin1Char('w'));
+    QTest::newRow("plain") << words;
+    QTest::newRow("rich") << "<b>w</b>" + words.mid(1);
+}
+
+// In lines of 30 letters the long word takes four, its last one 20 letters long; each word of 15
+// after it takes a line of its own instead of filling the room before it.
+void TestLabels::wrapAnywhereKeepsShortWordsWhole()
+{
+    QFETCH(QString, text);
+    CWidgetText label;
+    label.setWordWrap(true);
+    label.setText(text);
+    label.setWrapAnywhere(true);
+    const QFontMetricsF metrics(label.font());
+    const int width = qCeil(metrics.horizontalAdvance(QString(30, QLatin1Char('w')))) + 1;
+    QCOMPARE(qRound(label.heightForWidth(width) / metrics.lineSpacing()), 6);
 }
 
 void TestLabels::linkInsideBrokenWordStillWorks()
