@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake make pkg-config ccache
-  qtbase5-dev qtbase5-private-dev libqt5svg5-dev libqt5x11extras5-dev libxcb1-dev libxtst-dev qt5-image-formats-plugins
+  qtbase5-dev qtbase5-private-dev libjpeg-dev libqt5svg5-dev libqt5x11extras5-dev libxcb1-dev libxtst-dev qt5-image-formats-plugins
   qtmultimedia5-dev libqt5multimedia5-plugins gstreamer1.0-plugins-good
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   fonts-dejavu-core fonts-dejavu-extra qttranslations5-l10n xvfb xauth dbus-daemon openbox)

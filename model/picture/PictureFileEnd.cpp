@@ -1,7 +1,10 @@
 #include "model/picture/PictureFileEnd.h"
 
+#include "model/picture/JpegScanCheck.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -14,6 +17,52 @@ constexpr unsigned char kStuffed = 0x00;
 constexpr unsigned char kFirstRestart = 0xd0;
 constexpr unsigned char kLastRestart = 0xd7;
 constexpr unsigned char kTem = 0x01;
+
+// How far a file's structure reaches.
+enum class Reach { Whole, CutShort, ScanToTheEnd };
+
+// The bytes of a file, read block by block as they are asked for.
+class FileBytes
+{
+public:
+    explicit FileBytes(QFile& file) : m_file(file) {}
+
+    // count bytes from at; null when the file ends before.
+    const unsigned char* at(qint64 at, qint64 count)
+    {
+        if (at < m_start || at + count > m_start + m_block.size()) {
+            if (!m_file.seek(at))
+                return nullptr;
+            m_block = m_file.read(std::max(count, kBlockBytes));
+            m_start = at;
+            if (m_block.size() < count)
+                return nullptr;
+        }
+        return reinterpret_cast<const unsigned char*>(m_block.constData()) + (at - m_start);
+    }
+
+    // Where the next byte of the value is, from `from` on; -1 when there is none.
+    qint64 find(qint64 from, unsigned char value)
+    {
+        for (;;) {
+            const unsigned char* bytes = at(from, 1);
+            if (!bytes)
+                return -1;
+            const qint64 left = m_start + m_block.size() - from;
+            const void* found = std::memchr(bytes, value, size_t(left));
+            if (found)
+                return from + (static_cast<const unsigned char*>(found) - bytes);
+            from += left;
+        }
+    }
+
+private:
+    static constexpr qint64 kBlockBytes = 64 * 1024;
+
+    QFile& m_file;
+    QByteArray m_block;
+    qint64 m_start = 0;
+};
 
 quint32 bigEndian(const unsigned char* bytes, int count)
 {
@@ -30,64 +79,69 @@ bool standsAlone(unsigned char marker)
 }
 
 // The segments are skipped by their lengths; after a start of scan the entropy-coded data
-// runs to the next marker that is no stuffed byte or restart marker.
-bool jpegReachesItsEnd(const unsigned char* data, qint64 size)
+// runs to the next marker that is no stuffed byte or restart marker. A file that ends after
+// its first scan began may hold the whole picture without the end marker.
+Reach jpegReach(FileBytes& file)
 {
-    if (size < 2 || data[0] != kMarker || data[1] != kStartOfImage)
-        return true; // no JPEG
+    const unsigned char* start = file.at(0, 2);
+    if (!start || start[0] != kMarker || start[1] != kStartOfImage)
+        return Reach::Whole; // no JPEG
+    const Reach atTheEnd[] = {Reach::CutShort, Reach::ScanToTheEnd};
     qint64 at = 2;
     bool inScan = false;
-    while (at + 1 < size) {
-        if (data[at] != kMarker) {
+    bool scanned = false;
+    for (;;) {
+        const unsigned char* pair = file.at(at, 2);
+        if (!pair)
+            return atTheEnd[scanned];
+        if (pair[0] != kMarker) {
             if (!inScan)
-                return true; // no marker where one belongs: the decoder judges it
-            const void* next = std::memchr(data + at, kMarker, size_t(size - at));
-            if (!next)
-                return false;
-            at = static_cast<const unsigned char*>(next) - data;
+                return Reach::Whole; // no marker where one belongs: the decoder judges it
+            at = file.find(at, kMarker);
+            if (at < 0)
+                return atTheEnd[scanned];
             continue;
         }
-        const unsigned char marker = data[at + 1];
+        const unsigned char marker = pair[1];
         if (marker == kMarker) { // fill byte
             ++at;
             continue;
         }
         if (marker == kEndOfImage)
-            return true;
-        if (inScan && (marker == kStuffed || (marker >= kFirstRestart && marker <= kLastRestart))) {
+            return Reach::Whole;
+        if ((inScan && (marker == kStuffed || (marker >= kFirstRestart && marker <= kLastRestart)))
+            || standsAlone(marker)) {
             at += 2;
             continue;
         }
-        if (standsAlone(marker)) {
-            at += 2;
-            continue;
-        }
-        if (at + 4 > size)
-            return false;
-        const qint64 length = bigEndian(data + at + 2, 2);
-        at += 2 + length;
+        const unsigned char* length = file.at(at + 2, 2);
+        if (!length)
+            return atTheEnd[scanned];
+        at += 2 + bigEndian(length, 2);
         inScan = marker == kStartOfScan;
+        scanned = scanned || inScan;
     }
-    return false;
 }
 
 // Chunks of a length, a type, the data and a checksum, up to IEND.
-bool pngReachesItsEnd(const unsigned char* data, qint64 size)
+Reach pngReach(FileBytes& file, qint64 size)
 {
     static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < qint64(sizeof signature) || std::memcmp(data, signature, sizeof signature) != 0)
-        return true; // no PNG
+    const unsigned char* start = file.at(0, sizeof signature);
+    if (!start || std::memcmp(start, signature, sizeof signature) != 0)
+        return Reach::Whole; // no PNG
     qint64 at = sizeof signature;
-    while (at + 8 <= size) {
-        const qint64 length = bigEndian(data + at, 4);
-        const qint64 end = at + 8 + length + 4;
+    for (;;) {
+        const unsigned char* header = file.at(at, 8);
+        if (!header)
+            return Reach::CutShort;
+        const qint64 end = at + 8 + bigEndian(header, 4) + 4;
         if (end > size)
-            return false;
-        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
-            return true;
+            return Reach::CutShort;
+        if (std::memcmp(header + 4, "IEND", 4) == 0)
+            return Reach::Whole;
         at = end;
     }
-    return false;
 }
 
 } // namespace
@@ -95,12 +149,18 @@ bool pngReachesItsEnd(const unsigned char* data, qint64 size)
 bool PictureFileEnd::isCutShort(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() == 0)
         return false;
-    uchar* data = file.map(0, file.size());
-    if (!data)
+    FileBytes bytes(file);
+    if (pngReach(bytes, file.size()) == Reach::CutShort)
+        return true;
+    switch (jpegReach(bytes)) {
+    case Reach::Whole:
         return false;
-    const bool whole = jpegReachesItsEnd(data, file.size()) && pngReachesItsEnd(data, file.size());
-    file.unmap(data);
-    return !whole;
+    case Reach::CutShort:
+        return true;
+    case Reach::ScanToTheEnd:
+        break;
+    }
+    return JpegScanCheck::runsOutOfData(path);
 }

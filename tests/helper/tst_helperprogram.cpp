@@ -136,6 +136,8 @@ private slots:
     void musicThatIsNoFile();
     void photoShownBlack_data();
     void photoShownBlack();
+    void photoWithoutEndMarker_data();
+    void photoWithoutEndMarker();
     void projectLoop();
     void repeatsRoundedOnce();
     void emptyShow_data();
@@ -536,10 +538,12 @@ void TestHelperProgram::musicThatIsNoFile()
 
 void TestHelperProgram::photoShownBlack_data()
 {
-    QTest::addColumn<QString>("photo"); // "missing", "/dev/zero", "huge header", "strip", "cut", "cut jpeg" or "damaged"
+    // "missing", "/dev/zero", "huge header", "strip", "cut", "cut jpeg", "cut progressive jpeg" or "damaged"
+    QTest::addColumn<QString>("photo");
     QTest::addColumn<int>("motion");
     QTest::addColumn<bool>("scaleToFit");
-    for (const char* photo : {"missing", "/dev/zero", "huge header", "strip", "cut", "cut jpeg", "damaged"}) {
+    for (const char* photo :
+         {"missing", "/dev/zero", "huge header", "strip", "cut", "cut jpeg", "cut progressive jpeg", "damaged"}) {
         QTest::addRow("%s, still", photo) << photo << 0 << false;
         QTest::addRow("%s, still, fit", photo) << photo << 0 << true;
         QTest::addRow("%s, pan", photo) << photo << 2 << false;
@@ -554,14 +558,15 @@ void TestHelperProgram::photoShownBlack()
     QFETCH(int, motion);
     QFETCH(bool, scaleToFit);
     using namespace PhotoFixtures;
-    QString path = photo.startsWith('/') ? photo : m_dir->filePath(photo + (photo == "cut jpeg" ? ".jpg" : ".png"));
+    const bool jpeg = photo.endsWith("jpeg");
+    QString path = photo.startsWith('/') ? photo : m_dir->filePath(photo + (jpeg ? ".jpg" : ".png"));
     if (photo == "huge header") {
         QVERIFY(writeFile(path, declaringSize(encode(solid(64, 64, Qt::white), "png"), {40000, 40000})));
     } else if (photo == "strip") {
         QVERIFY(solid(1, 20000, Qt::white).save(path));
     } else if (photo.startsWith("cut")) {
         // Half the picture is there: it is not shown half grey, and the decoder says nothing.
-        const QByteArray whole = encode(solid(160, 120, Qt::white), photo == "cut" ? "png" : "jpg");
+        const QByteArray whole = encode(gradient(160, 120), jpeg ? "jpg" : "png", photo.contains("progressive"));
         QVERIFY(writeFile(path, whole.left(whole.size() / 2)));
     } else if (photo == "damaged") {
         // The PNG library's own complaint is no line of the program's.
@@ -589,6 +594,44 @@ void TestHelperProgram::photoShownBlack()
     QCOMPARE(video.frames.size(), 15);
     for (int i = 5; i < video.frames.size(); ++i)
         QVERIFY2(colorsClose(video.frames[i].pixel(80, 60), qRgb(0, 0, 0), 12), qPrintable(QString::number(i)));
+    verifyNoWorkFilesLeft();
+}
+
+void TestHelperProgram::photoWithoutEndMarker_data()
+{
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<int>("motion");
+    for (const bool progressive : {false, true}) {
+        const char* kind = progressive ? "progressive" : "baseline";
+        QTest::addRow("%s, still", kind) << progressive << 0;
+        QTest::addRow("%s, pan", kind) << progressive << 2;
+    }
+}
+
+// A JPEG whose picture is whole but whose end marker is missing (some cameras, a copy that
+// lost its last bytes) is drawn, and nothing is said about it.
+void TestHelperProgram::photoWithoutEndMarker()
+{
+    QFETCH(bool, progressive);
+    QFETCH(int, motion);
+    using namespace PhotoFixtures;
+    const QString path = m_dir->filePath(QStringLiteral("no-end-%1.jpg").arg(progressive));
+    const QByteArray whole = encode(solid(160, 120, Qt::white), "jpg", progressive);
+    QVERIFY(writeFile(path, whole.left(whole.size() - 2)));
+    QJsonObject shown = photoSlide(path, 1000, 0);
+    shown["motion"] = motion;
+    shown.remove("text");
+    const QJsonObject document{{"resolution", "160x120"}, {"fps", kFps}, {"format", "mp4"},
+                               {"file_name", m_output}, {"images", QJsonArray{colourSlide(500), shown}}};
+    QByteArrayList lines;
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(request(document)), &lines, -1, &errors), 0);
+    QVERIFY2(errors.isEmpty(), errors.join('|').constData());
+    const VideoProbe video = VideoProbe::read(m_output);
+    QVERIFY(video.ok);
+    QCOMPARE(video.frames.size(), 15);
+    for (int i = 5; i < video.frames.size(); ++i)
+        QVERIFY2(colorsClose(video.frames[i].pixel(80, 60), qRgb(255, 255, 255), 12), qPrintable(QString::number(i)));
     verifyNoWorkFilesLeft();
 }
 

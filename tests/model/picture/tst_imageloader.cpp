@@ -72,6 +72,8 @@ private slots:
     void tooLarge();
     void unreadable_data();
     void unreadable();
+    void endMarkerMissing_data();
+    void endMarkerMissing();
     void dataAfterTheEnd_data();
     void dataAfterTheEnd();
     void memoryTooSmall_data();
@@ -301,8 +303,12 @@ void TestImageLoader::unreadable_data()
     QTest::newRow("cut after app1") << "cut-app1.jpg" << jpeg.left(app1End) << Reason::CutShort << cut;
     QTest::newRow("cut in header") << "cut-header.jpg" << jpeg.left(app1End + 40) << Reason::CutShort << cut;
     QTest::newRow("cut in scan") << "cut-scan.jpg" << jpeg.left(jpeg.size() - 60) << Reason::CutShort << whole;
-    QTest::newRow("cut before its end marker")
-        << "cut-end.jpg" << jpeg.left(jpeg.size() - 2) << Reason::CutShort << whole;
+    const QByteArray progressive = encode(gradient(96, 64), "jpg", true);
+    const int lastScan = progressive.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    QTest::newRow("progressive cut in scan")
+        << "cut-progressive.jpg" << progressive.left(progressive.size() - 40) << Reason::CutShort << whole;
+    QTest::newRow("progressive cut before its last scan")
+        << "cut-progressive-scans.jpg" << progressive.left(lastScan) << Reason::CutShort << whole;
     QTest::newRow("png cut") << "cut.png" << png.left(60) << Reason::CutShort << cut;
     QTest::newRow("png cut before IEND") << "cut-end.png" << png.left(png.size() - 12) << Reason::CutShort << whole;
     QByteArray damaged = png;
@@ -329,6 +335,36 @@ void TestImageLoader::unreadable()
         QVERIFY(info.failed);
         QCOMPARE(info.problem, Reason(problem).text());
     }
+}
+
+// A JPEG whose picture is all there but whose end marker is missing (some cameras, a copy
+// that lost its last bytes) is drawn whole, as from the whole file.
+void TestImageLoader::endMarkerMissing_data()
+{
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<int>("cut"); // bytes taken from the end
+    QTest::addColumn<int>("size");
+    for (const bool progressive : {false, true}) {
+        const char* kind = progressive ? "progressive" : "baseline";
+        QTest::addRow("%s, no end marker", kind) << progressive << 2 << 0;
+        QTest::addRow("%s, no end marker, scaled", kind) << progressive << 2 << 48;
+        QTest::addRow("%s, half an end marker", kind) << progressive << 1 << 0;
+    }
+}
+
+void TestImageLoader::endMarkerMissing()
+{
+    QFETCH(bool, progressive);
+    QFETCH(int, cut);
+    QFETCH(int, size);
+    const QByteArray bytes = encode(gradient(96, 64), "jpg", progressive);
+    QVERIFY(bytes.endsWith("\xFF\xD9"));
+    const QString path = write(QStringLiteral("no-end-%1.jpg").arg(progressive), bytes.left(bytes.size() - cut));
+    QVERIFY2(!ImageLoader::inspectImage(path).failed, qPrintable(ImageLoader::inspectImage(path).problem));
+    ImageLoader::ImageInfo info;
+    const QImage image = loadImage(path, size, &info);
+    QVERIFY2(!info.failed, qPrintable(info.problem));
+    QCOMPARE(image, loadImage(write(QStringLiteral("whole-%1.jpg").arg(progressive), bytes), size));
 }
 
 // Data after a JPEG's or PNG's end (another picture, a video) leaves the picture whole.

@@ -43,13 +43,14 @@ QImage gradient(int width, int height)
     return image;
 }
 
-QByteArray encode(const QImage& image, const char* format)
+QByteArray encode(const QImage& image, const char* format, bool progressive)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(100);
+    writer.setProgressiveScanWrite(progressive);
     return writer.write(image) ? bytes : QByteArray();
 }
 

@@ -19,7 +19,8 @@ QImage quadrants(int width, int height);
 QImage solid(int width, int height, const QColor& color);
 // Red and green tell a pixel's place: red = 2 x column, green = 4 x row (both up to 255).
 QImage gradient(int width, int height);
-QByteArray encode(const QImage& image, const char* format);
+// progressive: a JPEG whose scans refine the whole picture step by step.
+QByteArray encode(const QImage& image, const char* format, bool progressive = false);
 
 // One TIFF directory (IFD), written entry by entry in the given byte order.
 class TiffDirectory
