@@ -85,4 +85,6 @@ void AbstractRow::setColumnWidths(const ColumnWidths& widths)
         m_cells[column]->setMinimumWidth(widths[column].first);
         m_cells[column]->setMaximumWidth(widths[column].second);
     }
+    // Lined up at once, not at the next pass of the event loop.
+    m_row->layout()->activate();
 }

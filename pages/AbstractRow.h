@@ -38,7 +38,7 @@ public:
     QWidget* rowWidget() const { return m_row; }
 
     ColumnWidths columnWidths() const;
-    // Cells past the end of a shorter list keep their widths.
+    // Cells past the end of a shorter list keep their widths. The row is laid out again at once.
     void setColumnWidths(const ColumnWidths& widths);
 
 private:

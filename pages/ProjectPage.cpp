@@ -48,6 +48,11 @@
 
 namespace {
 
+// The left and the right column share the page's width by these.
+constexpr int kLeftStretch = 10;
+constexpr int kRightStretch = 6;
+enum { LeftColumn = 0, RightColumn = 3 };
+
 ProjectPage::Messages& messages()
 {
     static ProjectPage::Messages messages;
@@ -199,10 +204,10 @@ void ProjectPage::buildLayout()
     buttons->addWidget(m_composeButton);
     right->addLayout(buttons);
 
-    m_columns->addLayout(left, 10);
+    m_columns->addLayout(left, kLeftStretch);
     m_columns->addLayout(m_selectionActions);
     m_columns->addItem(new ElasticSpacer(0, 16, Qt::Horizontal));
-    m_columns->addLayout(right, 6);
+    m_columns->addLayout(right, kRightStretch);
 }
 
 QSize ProjectPage::sizeHint() const
@@ -214,7 +219,7 @@ QSize ProjectPage::sizeHint() const
     int perStretch = 0;
     for (int i = 0; i < m_columns->count(); ++i) {
         const int width = m_columns->itemAt(i)->sizeHint().width();
-        const int stretch = m_columns->stretch(i);
+        const int stretch = i == LeftColumn ? kLeftStretch : i == RightColumn ? kRightStretch : 0;
         if (stretch == 0) {
             fixed += width;
             continue;
@@ -228,6 +233,8 @@ QSize ProjectPage::sizeHint() const
 void ProjectPage::connectParts()
 {
     connect(this, &CWidgetBase::resized, this, &ProjectPage::placeCaptionPage);
+    connect(this, &CWidgetBase::resized, this, &ProjectPage::balanceColumns);
+    connect(m_header, &CWidgetBase::resized, this, &ProjectPage::shareColumns);
     connect(m_captionPage, &CWidgetBase::visibilityChanged, this, &ProjectPage::onCaptionPageVisibilityChanged);
     connect(m_captionPage, &TextPage::previewChanged, m_preview, &VideoPlayerWidget::showImage);
     connect(m_captionPage, &TextPage::transitionChanged, m_preview, &VideoPlayerWidget::playPreview);
@@ -243,6 +250,22 @@ void ProjectPage::connectParts()
     connect(m_slides, &SlideList::countChanged, this, &ProjectPage::updateActionStates);
     connect(m_slides, &SlideList::selectionStatesChanged, this, &ProjectPage::updateSelectionActions);
     connect(m_slides, &SlideList::captionRequested, this, &ProjectPage::editCaption);
+}
+
+void ProjectPage::balanceColumns()
+{
+    // The right column keeps its preferred width, more than its share, while the left one keeps
+    // its own in what is left.
+    int both = m_columns->geometry().width();
+    for (int i = LeftColumn + 1; i < RightColumn; ++i)
+        both -= m_columns->itemAt(i)->sizeHint().width();
+    if (both <= 0)
+        return;
+    const int share = both * kRightStretch / (kLeftStretch + kRightStretch);
+    const int left = m_columns->itemAt(LeftColumn)->sizeHint().width();
+    const int right = std::max(share, std::min(m_columns->itemAt(RightColumn)->sizeHint().width(), both - left));
+    m_columns->setStretch(LeftColumn, both - right);
+    m_columns->setStretch(RightColumn, right);
 }
 
 void ProjectPage::placeCaptionPage()
@@ -488,6 +511,12 @@ void ProjectPage::updateComposeButton()
     m_composeButton->setEnabled(count > 1 && !m_captionPage->isVisible());
 }
 
+void ProjectPage::shareColumns()
+{
+    m_forAll->setColumnWidths(m_header->columnWidths());
+    m_slides->takeColumnWidths();
+}
+
 void ProjectPage::updateTexts()
 {
     m_selectionActions->updateTexts();
@@ -500,7 +529,7 @@ void ProjectPage::updateTexts()
     m_previewButton->setText(interfaceText(TextId::Preview));
     m_composeButton->setText(interfaceText(TextId::Create));
     m_header->updateTexts();
-    m_forAll->setColumnWidths(m_header->columnWidths());
+    shareColumns();
     m_slides->updateTexts();
     updateActionStates();
 }

@@ -128,6 +128,10 @@ private:
     void buildLayout();
     void connectParts();
     void placeCaptionPage();
+    // The columns share the width by their stretch, past which the right one keeps its preferred width.
+    void balanceColumns();
+    // The for-all bar and the rows take the header's column widths.
+    void shareColumns();
     void onCaptionPageVisibilityChanged(bool visible);
     void playFullPreview();
     void onComposerFinished(const QString& file, const QStringList& notices);

@@ -9,7 +9,9 @@
 #include "pages/TimeSelector.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CWidgetText.h"
+#include "uilib/style/TextBlock.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 
 namespace {
@@ -23,6 +25,8 @@ ProjectPage::ForAllActions::ForAllActions(ProjectPage* page)
     , AbstractRow(this, QMargins(0, 8, 0, 8))
 {
     setFixedHeight(48);
+    // Its cells take the header's widths; the header alone says how narrow the list can be.
+    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
     buildCells();
     connectParts(page);
     reload();
@@ -34,6 +38,7 @@ void ProjectPage::ForAllActions::buildCells()
 {
     m_label = new CWidgetText(StyleKind::SecondaryCaption14, cell(0));
     m_label->setContentsMargins(8, 0, 8, 0);
+    m_label->setWordWrap(true);
     ensureHBoxLayout(cell(0))->addWidget(m_label);
 
     m_time = new TimeSelector(StyleKind::ForAllLink, cell(1));
@@ -117,5 +122,9 @@ void ProjectPage::ForAllActions::updateClearButton(int slideCount)
     if (hasSlides)
         text += QStringLiteral(" (%1)").arg(slideCount - 1);
     m_clear->setText(text);
+    // Narrow, the text wraps between its words, down to two lines.
+    const QFont font = m_clear->textFont();
+    m_clear->setMinimumWidth(m_clear->sizeHint().width() - QFontMetrics(font).horizontalAdvance(text)
+                             + wrappedTextWidth(text, font, 2));
     m_clear->setEnabled(hasSlides);
 }

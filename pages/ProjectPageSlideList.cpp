@@ -126,14 +126,20 @@ void ProjectPage::SlideList::scrollToSlide(ProjectItem* item)
     });
 }
 
-void ProjectPage::SlideList::updateTexts()
+void ProjectPage::SlideList::takeColumnWidths()
 {
     const AbstractRow::ColumnWidths widths = m_header->columnWidths();
     for (int row = 0; row < rowCount(); ++row) {
-        if (SlideRowWidget* widget = rowWidget(row)) {
+        if (SlideRowWidget* widget = rowWidget(row))
             widget->setColumnWidths(widths);
+    }
+}
+
+void ProjectPage::SlideList::updateTexts()
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (SlideRowWidget* widget = rowWidget(row))
             widget->updateTexts();
-        }
     }
 }
 

@@ -37,7 +37,9 @@ public:
     void createVisibleRows();
     int rowCount() const;
     SlideRowWidget* rowWidget(int row) const;
-    // The rows take the header's column widths and their texts again.
+    // The rows take the header's column widths.
+    void takeColumnWidths();
+    // The rows take their texts again.
     void updateTexts();
 
     void insertSlides(const QList<ProjectItem*>& items, int row);

@@ -6,6 +6,7 @@
 #include "uilib/controls/CWidgetText.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
+#include "uilib/style/TextBlock.h"
 
 #include <QHBoxLayout>
 #include <QFontMetrics>
@@ -17,7 +18,6 @@ namespace {
 constexpr int kThumbnailSpace = 64;
 constexpr int kTransitionColumn = 2;
 constexpr int kMotionColumn = 3;
-// The palette's colour of panel borders.
 
 int horizontal(const QMargins& margins)
 {
@@ -31,6 +31,16 @@ int widestText(const CWidgetText* label, const QStringList& texts)
     int widest = 0;
     for (const QString& text : texts)
         widest = std::max(widest, metrics.horizontalAdvance(text));
+    return horizontal(label->contentsMargins()) + widest;
+}
+
+// The least width at which the widest of the texts, wrapped at words, takes two lines at most,
+// with the label's own margins.
+int twoLines(const CWidgetText* label, const QStringList& texts)
+{
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, wrappedTextWidth(text, label->font(), 2));
     return horizontal(label->contentsMargins()) + widest;
 }
 
@@ -51,6 +61,7 @@ ProjectPage::SlidesHeader::SlidesHeader(QWidget* parent)
     number->setContentsMargins(8, 0, 8, 0);
     number->setAlignment(Qt::AlignCenter);
     ensureHBoxLayout(cell(0))->addSpacing(kThumbnailSpace);
+    m_needs = measureColumns();
     applyStyle();
 }
 
@@ -75,44 +86,82 @@ void ProjectPage::SlidesHeader::updateTexts()
     m_captions[2]->setText(interfaceText(TextId::TransitionHeading));
     m_captions[3]->setText(interfaceText(TextId::MotionHeading));
     m_captions[4]->setText(interfaceText(TextId::CaptionHeading));
-    setColumnWidths(measureColumns());
+    m_needs = measureColumns();
+    setColumnWidths(shareWidth(innerWidth()));
 }
 
 AbstractRow::ColumnWidths ProjectPage::SlidesHeader::measureColumns() const
 {
     const auto captionHint = [this](int column) { return m_captions[column]->sizeHint().width(); };
-    const int number = std::max(kThumbnailSpace + 1 + widestText(m_captions[0], {QStringLiteral("999")}),
-                                1 + widestText(m_captions[0], {interfaceText(TextId::ForAll)}));
+    const int number = kThumbnailSpace + 1 + widestText(m_captions[0], {QStringLiteral("999")});
+    const QString forAll = interfaceText(TextId::ForAll);
     const int time = std::max(
         captionHint(1), widestText(m_captions[1], {interfaceText(TextId::Seconds).arg(QStringLiteral("999.9"))}));
-    const int transition = std::max(captionHint(2), widestText(m_captions[2], transitionNames()));
-    const int motion = std::max(captionHint(3), widestText(m_captions[3], motionNames()));
-    const int text = 26 + widestText(m_captions[4], {interfaceText(TextId::CaptionStyle)})
-                     + widestText(m_captions[4], {interfaceText(TextId::ClearList) + QStringLiteral(" (999)")});
-    const int contents[ColumnCount] = {number, time, transition, motion, text};
-    ColumnWidths widths;
+    const QString clear = interfaceText(TextId::ClearList) + QStringLiteral(" (999)");
+    const int style = 26 + widestText(m_captions[4], {interfaceText(TextId::CaptionStyle)});
+    const QPair<int, int> contents[ColumnCount] = {
+        {std::max(number, 1 + twoLines(m_captions[0], {forAll})),
+         std::max(number, 1 + widestText(m_captions[0], {forAll}))},
+        {time, time},
+        {std::max(captionHint(2), twoLines(m_captions[2], transitionNames())),
+         std::max(captionHint(2), widestText(m_captions[2], transitionNames()))},
+        {std::max(captionHint(3), twoLines(m_captions[3], motionNames())),
+         std::max(captionHint(3), widestText(m_captions[3], motionNames()))},
+        {style + twoLines(m_captions[4], {clear}), style + widestText(m_captions[4], {clear})},
+    };
+    ColumnWidths needs;
     for (int column = 0; column < ColumnCount; ++column) {
         const int margins = horizontal(cell(column)->layout()->contentsMargins());
-        const int width = margins + contents[column];
-        if (column == ColumnCount - 1) {
-            // The caption column takes what is left of the row.
-            widths.append({width, QWIDGETSIZE_MAX});
-        } else if (column == kTransitionColumn || column == kMotionColumn) {
-            // The effect names give way on a narrow screen down to their caption; cut, they elide.
-            widths.append({std::min(width, margins + captionHint(column)), width});
-        } else {
-            widths.append({width, width});
-        }
+        needs.append({margins + contents[column].first, margins + contents[column].second});
     }
+    return needs;
+}
+
+AbstractRow::ColumnWidths ProjectPage::SlidesHeader::shareWidth(int width) const
+{
+    QVector<int> shares;
+    int spare = width;
+    for (const auto& need : m_needs) {
+        shares.append(need.first);
+        spare -= need.first;
+    }
+    // Room puts the for-all bar's buttons on one line first, then its label, then the effect
+    // names; the caption column takes what is left.
+    for (int column : {ColumnCount - 1, 0, kTransitionColumn, kMotionColumn}) {
+        const int grow = std::clamp(m_needs[column].second - m_needs[column].first, 0, std::max(spare, 0));
+        shares[column] += grow;
+        spare -= grow;
+    }
+    ColumnWidths widths;
+    for (int column = 0; column < ColumnCount - 1; ++column)
+        widths.append({shares[column], shares[column]});
+    widths.append({m_needs.last().first, QWIDGETSIZE_MAX});
     return widths;
+}
+
+int ProjectPage::SlidesHeader::innerWidth() const
+{
+    return width() - horizontal(layout()->contentsMargins());
+}
+
+void ProjectPage::SlidesHeader::resizeEvent(QResizeEvent* event)
+{
+    // Before the base tells of the new size: the rows then take these widths.
+    setColumnWidths(shareWidth(innerWidth()));
+    CPanel::resizeEvent(event);
+}
+
+QSize ProjectPage::SlidesHeader::minimumSizeHint() const
+{
+    int least = horizontal(layout()->contentsMargins());
+    for (const auto& need : m_needs)
+        least += need.first;
+    return QSize(least, CPanel::minimumSizeHint().height());
 }
 
 QSize ProjectPage::SlidesHeader::sizeHint() const
 {
-    // As wide as every column shows its texts whole.
-    int whole = horizontal(layout()->contentsMargins());
-    for (const auto& width : columnWidths())
-        whole += width.second == QWIDGETSIZE_MAX ? width.first : width.second;
-    const QSize hint = CPanel::sizeHint();
-    return QSize(std::max(hint.width(), whole), hint.height());
+    // As wide as the effect names show on two lines where needed and the for-all buttons on one.
+    const auto& caption = m_needs.last();
+    return QSize(minimumSizeHint().width() + caption.second - caption.first, CPanel::sizeHint().height());
 }

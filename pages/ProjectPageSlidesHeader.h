@@ -6,8 +6,9 @@
 
 class CWidgetText;
 
-// The column captions above the slide list. Its updateTexts works out the five column widths
-// that the for-all bar and every slide row take from it, so that their cells line up.
+// The column captions above the slide list. It shares its width out among the columns (see
+// shareWidth) and the for-all bar and every slide row take its column widths, so that their
+// cells line up.
 class ProjectPage::SlidesHeader : public CPanel, public AbstractRow
 {
 public:
@@ -16,13 +17,26 @@ public:
 
     void updateTexts();
     void applyStyle() override;
+    QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+
+    // (least, whole) width of each column: the effect names and the for-all bar's texts on two
+    // lines where needed, and each on one line.
+    ColumnWidths columnNeeds() const { return m_needs; }
+    // The columns' widths in a row of that width: the first four fixed, the caption column taking
+    // the rest of the row.
+    ColumnWidths shareWidth(int width) const;
 
     // The caption of a column, 0 to 4.
     CWidgetText* captionLabel(int column) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     ColumnWidths measureColumns() const;
+    int innerWidth() const;
 
     QVector<CWidgetText*> m_captions;
+    ColumnWidths m_needs;
 };

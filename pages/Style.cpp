@@ -550,10 +550,12 @@ void Style::styleLinkButton(CButtonDraw* button, int kind)
     case StyleKind::ForAllButton:
         setUnderlinedFont(button, 14);
         button->setTextColors(shaded(textColor(), 110, 110));
+        button->setWrapMode(QTextOption::WordWrap);
+        // A for-all button is as high as the bar, for the second line of its text.
         if (kind == StyleKind::ForAllLink)
-            button->setWrapMode(QTextOption::WordWrap);
-        setSizePolicy(button, kind == StyleKind::ForAllLink ? QSizePolicy::Ignored : QSizePolicy::Fixed,
-                      QSizePolicy::Fixed);
+            setSizePolicy(button, QSizePolicy::Ignored, QSizePolicy::Fixed);
+        else
+            setSizePolicy(button, QSizePolicy::Fixed, QSizePolicy::Preferred);
         break;
     case StyleKind::AddAudioLink:
         setUnderlinedFont(button, 14);

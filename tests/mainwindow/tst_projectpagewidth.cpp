@@ -4,6 +4,7 @@
 #include "pages/AudioBox.h"
 #include "pages/EffectNames.h"
 #include "pages/ProjectPage.h"
+#include "pages/ProjectPageForAllActions.h"
 #include "pages/ProjectPageSelectionActions.h"
 #include "pages/ProjectPageSlidesHeader.h"
 #include "pages/ProjectPageSlidesView.h"
@@ -24,9 +25,10 @@
 #include <algorithm>
 
 // How wide the main window must be with a project of photos and music on its page: the slide
-// list's transition and motion columns give way down to their captions and the right column to
-// the preview's width, so that the window fits a 1280 x 720 screen; it prefers the width at which
-// every column shows its texts whole.
+// list's columns share the list's width by what their texts need, the effect names and the
+// for-all bar's texts taking two lines where needed, and the right column gives way to the
+// preview's width, so that the window fits a 1280 x 720 screen; past its stretch share the right
+// column keeps the width at which the video settings show whole.
 class TestProjectPageWidth : public QObject
 {
     Q_OBJECT
@@ -37,11 +39,12 @@ private slots:
     void minimumFitsSmallScreen();
     void captionPageFitsSmallScreen_data();
     void captionPageFitsSmallScreen();
-    void effectColumnsGiveWayToTheirCaptions_data();
-    void effectColumnsGiveWayToTheirCaptions();
+    void captionsShowAtMinimum();
     void prefersWholeColumns();
-    void namesWrapOnlyBetweenWords_data();
-    void namesWrapOnlyBetweenWords();
+    void namesShowWhole_data();
+    void namesShowWhole();
+    void videoSettingsShowWhole_data();
+    void videoSettingsShowWhole();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -56,12 +59,38 @@ int horizontal(const QMargins& margins)
     return margins.left() + margins.right();
 }
 
-int widest(const QFontMetrics& metrics, const QStringList& texts)
+// The lines of the text wrapped between its words to the width, as the metrics measure them.
+QStringList wrappedLines(const QFontMetrics& metrics, const QString& text, int width)
 {
-    int width = 0;
-    for (const QString& text : texts)
-        width = std::max(width, metrics.horizontalAdvance(text));
-    return width;
+    QStringList lines;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = lines.isEmpty() ? QString() : lines.last() + QLatin1Char(' ') + word;
+        if (!lines.isEmpty() && metrics.horizontalAdvance(longer) <= width)
+            lines.last() = longer;
+        else
+            lines.append(word);
+    }
+    return lines;
+}
+
+// The window as large as the screen (a 1280x720 screen of 100 dpi, as Xvfb has it, holds
+// 1228x691 pixels of the program's interface, which it scales by 100/96); an empty size: the
+// window's minimum.
+void resizeWindow(MainWindow* window, QSize size)
+{
+    if (size.isEmpty())
+        size = window->minimumSize();
+    window->resize(size);
+    QTRY_COMPARE(window->size(), size);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void addScreens()
+{
+    QTest::newRow("1280x720 at 100 dpi") << QSize(1228, 691);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
 }
 
 } // namespace
@@ -86,8 +115,8 @@ void TestProjectPageWidth::minimumFitsSmallScreen()
     MainWindow* window = m_fixture->window();
     ProjectPage* page = window->projectPage();
     int columns = 0;
-    for (const auto& width : page->slidesHeader()->columnWidths())
-        columns += width.first;
+    for (const auto& need : page->slidesHeader()->columnNeeds())
+        columns += need.first;
     const int right = std::max({page->previewPanel()->minimumWidth(), page->videoSettingsBox()->minimumSizeHint().width(),
                                 page->audioBox()->minimumSizeHint().width()});
     const QMargins margins = page->layout()->contentsMargins();
@@ -124,104 +153,96 @@ void TestProjectPageWidth::captionPageFitsSmallScreen()
              qPrintable(QStringLiteral("%1 < %2").arg(caption->height()).arg(caption->minimumSizeHint().height())));
 }
 
-void TestProjectPageWidth::effectColumnsGiveWayToTheirCaptions_data()
+void TestProjectPageWidth::captionsShowAtMinimum()
 {
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QStringList>("names");
-    QTest::newRow("transition") << 2 << QStringLiteral("Переход") << transitionNames();
-    QTest::newRow("motion") << 3 << QStringLiteral("Движение") << motionNames();
-}
-
-void TestProjectPageWidth::effectColumnsGiveWayToTheirCaptions()
-{
-    QFETCH(int, column);
-    QFETCH(QString, caption);
-    QFETCH(QStringList, names);
-    ProjectPage::SlidesHeader* header = m_fixture->window()->projectPage()->slidesHeader();
-    CWidgetText* label = header->captionLabel(column);
-    QCOMPARE(label->text(), caption);
-    const QFontMetrics metrics(label->font());
-    const int margins = horizontal(header->cell(column)->layout()->contentsMargins()) + horizontal(label->contentsMargins());
-    const auto width = header->columnWidths().at(column);
-    QCOMPARE(width.first, margins + metrics.horizontalAdvance(caption));
-    QCOMPARE(width.second, margins + widest(metrics, names));
-    // At the window's minimum the caption still shows whole.
     MainWindow* window = m_fixture->window();
-    window->resize(window->minimumSize());
-    QTRY_COMPARE(window->size(), window->minimumSize());
-    QVERIFY(label->width() >= metrics.horizontalAdvance(caption));
+    resizeWindow(window, QSize());
+    ProjectPage::SlidesHeader* header = window->projectPage()->slidesHeader();
+    for (int column = 0; column < AbstractRow::ColumnCount; ++column) {
+        CWidgetText* label = header->captionLabel(column);
+        QVERIFY2(label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()),
+                 qPrintable(label->text()));
+    }
 }
 
 void TestProjectPageWidth::prefersWholeColumns()
 {
-    ProjectPage* page = m_fixture->window()->projectPage();
-    ProjectPage::SlidesHeader* header = page->slidesHeader();
-    int whole = 0;
-    for (const auto& width : header->columnWidths())
-        whole += width.second == QWIDGETSIZE_MAX ? width.first : width.second;
-    QCOMPARE(header->sizeHint().width(), whole);
-    // Laid out at its preferred width, the page shows every effect name and caption whole.
+    // Laid out at its preferred width, the page shows every effect name on one line.
     MainWindow* window = m_fixture->window();
-    window->resize(window->sizeHint().width(), window->minimumHeight());
-    QTRY_COMPARE(header->width(), std::max(whole, header->width()));
+    resizeWindow(window, QSize(window->sizeHint().width(), window->minimumHeight()));
+    ProjectPage::SlidesHeader* header = window->projectPage()->slidesHeader();
+    const AbstractRow::ColumnWidths needs = header->columnNeeds();
     for (int column = 0; column < AbstractRow::ColumnCount; ++column)
-        QVERIFY2(header->cell(column)->width() >= header->columnWidths().at(column).first, qPrintable(QString::number(column)));
-    QCOMPARE(header->cell(2)->width(), header->columnWidths().at(2).second);
-    QCOMPARE(header->cell(3)->width(), header->columnWidths().at(3).second);
-    for (auto* row : page->videoSettingsBox()->findChildren<CWidgetText*>())
-        QVERIFY2(!row->isVisible() || row->width() >= row->sizeHint().width(), qPrintable(row->text() + QString(" %1 %2 box %3 %4 win %5").arg(row->width()).arg(row->sizeHint().width()).arg(page->videoSettingsBox()->width()).arg(page->videoSettingsBox()->sizeHint().width()).arg(window->width())));
+        QVERIFY2(header->cell(column)->width() >= needs.at(column).second, qPrintable(QString::number(column)));
 }
 
-void TestProjectPageWidth::namesWrapOnlyBetweenWords_data()
+void TestProjectPageWidth::namesShowWhole_data()
 {
-    QTest::addColumn<bool>("motion");
-    QTest::newRow("transition") << false;
-    QTest::newRow("motion") << true;
+    QTest::addColumn<QSize>("screen");
+    addScreens();
+    QTest::newRow("window minimum") << QSize();
 }
 
-// At the window's minimum a row's effect name wraps between its words only: a word wider than the
-// column is elided, and the selector's tooltip then shows the whole name.
-void TestProjectPageWidth::namesWrapOnlyBetweenWords()
+// In every row each effect name shows whole, wrapped between its words onto two lines where
+// needed, and the header, the for-all bar and the rows keep their cells lined up.
+void TestProjectPageWidth::namesShowWhole()
 {
-    QFETCH(bool, motion);
+    QFETCH(QSize, screen);
     MainWindow* window = m_fixture->window();
-    window->resize(window->minimumSize());
-    QTRY_COMPARE(window->size(), window->minimumSize());
-    ProjectPage::SlidesView* view = window->projectPage()->slidesView();
+    resizeWindow(window, screen);
+    ProjectPage* page = window->projectPage();
+    ProjectPage::SlidesView* view = page->slidesView();
     auto* row = qobject_cast<SlideRowWidget*>(view->indexWidget(view->model()->index(1, 0)));
     QVERIFY(row);
+    const QList<AbstractRow*> rows = {page->slidesHeader(), page->forAllActions(), row};
+    for (int column = 0; column < AbstractRow::ColumnCount - 1; ++column) {
+        for (AbstractRow* other : rows) {
+            QCOMPARE(other->cell(column)->x(), row->cell(column)->x());
+            QCOMPARE(other->cell(column)->width(), row->cell(column)->width());
+        }
+    }
     TransitionSelector* transitions = row->transitionSelector();
     MotionSelector* motions = row->motionSelector();
-    CComboBase* selector = motion ? static_cast<CComboBase*>(motions) : transitions;
-    int elided = 0;
-    for (int id : motion ? motions->ids() : transitions->ids()) {
-        if (motion)
-            motions->setMotionSilently(MotionType(id));
-        else
-            transitions->setTransitionSilently(TransitionType(id));
-        const QString name = motion ? motionName(id) : transitionName(id);
-        QCOMPARE(selector->text(), name);
-        // The cell gives the selector the height of its new name now, not on the next pass.
-        selector->parentWidget()->layout()->activate();
-        selector->grab();
-        const QFontMetrics metrics(selector->textFont());
-        const int width = selector->textRect().width();
-        bool overlong = false;
-        for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            overlong = overlong || metrics.horizontalAdvance(word) > width;
-        QVERIFY2(selector->isTextElided() == overlong, qPrintable(QStringLiteral("%1 in %2 px").arg(name).arg(width)));
-        if (!overlong)
-            continue;
-        ++elided;
-        const QPoint inside = selector->rect().center();
-        QHelpEvent help(QEvent::ToolTip, inside, selector->mapToGlobal(inside));
-        QCoreApplication::sendEvent(selector, &help);
-        QTRY_COMPARE(QToolTip::text(), name);
-        QToolTip::hideText();
+    for (CComboBase* selector : QList<CComboBase*>{transitions, motions}) {
+        const bool motion = selector == motions;
+        for (int id : motion ? motions->ids() : transitions->ids()) {
+            if (motion)
+                motions->setMotionSilently(MotionType(id));
+            else
+                transitions->setTransitionSilently(TransitionType(id));
+            const QString name = motion ? motionName(id) : transitionName(id);
+            QCOMPARE(selector->text(), name);
+            // The cell gives the selector the height of its new name now, not on the next pass.
+            selector->parentWidget()->layout()->activate();
+            selector->grab();
+            const int width = selector->textRect().width();
+            const QStringList lines = wrappedLines(QFontMetrics(selector->textFont()), name, width);
+            const QString shown = QStringLiteral("%1 in %2 px").arg(name).arg(width);
+            QVERIFY2(lines.size() <= 2, qPrintable(shown));
+            for (const QString& line : lines)
+                QVERIFY2(QFontMetrics(selector->textFont()).horizontalAdvance(line) <= width, qPrintable(shown));
+            QVERIFY2(!selector->isTextElided(), qPrintable(shown));
+        }
     }
-    // At this width some names have a word too wide for the column.
-    QVERIFY(elided > 0);
+}
+
+void TestProjectPageWidth::videoSettingsShowWhole_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+void TestProjectPageWidth::videoSettingsShowWhole()
+{
+    QFETCH(QSize, screen);
+    MainWindow* window = m_fixture->window();
+    resizeWindow(window, screen);
+    QWidget* box = window->projectPage()->videoSettingsBox();
+    for (CWidgetText* label : box->findChildren<CWidgetText*>()) {
+        const int whole = QFontMetrics(label->font()).horizontalAdvance(label->text()) + horizontal(label->contentsMargins());
+        QVERIFY2(label->width() >= whole, qPrintable(QStringLiteral("%1: %2 < %3").arg(label->text()).arg(label->width()).arg(whole)));
+    }
 }
 
 TY_MAINWINDOW_TEST_MAIN(TestProjectPageWidth)

@@ -27,11 +27,24 @@ int advance(const CWidgetText* label, const QString& text)
     return QFontMetrics(label->font()).horizontalAdvance(text);
 }
 
-int widestName(const CWidgetText* label, QString (*name)(int), int count)
+// The least width at which the text, wrapped between its words, takes two lines at most.
+int twoLines(const CWidgetText* label, const QString& text)
+{
+    const QStringList words = text.split(QLatin1Char(' '));
+    int least = advance(label, text);
+    for (int first = 1; first < words.size(); ++first) {
+        const int wider = std::max(advance(label, words.mid(0, first).join(QLatin1Char(' '))),
+                                   advance(label, words.mid(first).join(QLatin1Char(' '))));
+        least = std::min(least, wider);
+    }
+    return least;
+}
+
+int widestName(const CWidgetText* label, QString (*name)(int), int count, int (*measure)(const CWidgetText*, const QString&))
 {
     int widest = 0;
     for (int value = 0; value < count; ++value)
-        widest = std::max(widest, advance(label, name(value)));
+        widest = std::max(widest, measure(label, name(value)));
     return widest;
 }
 
@@ -55,6 +68,8 @@ private slots:
     void init();
     void cleanup();
     void headerWidthsFromCaptionFonts();
+    void shareWidthGivesRoomInTurn_data();
+    void shareWidthGivesRoomInTurn();
     void columnsLineUpAfterTexts();
     void forAllTimeSetsEverySlideAndDefault();
     void forAllFollowsSettingsWithoutProject();
@@ -96,23 +111,67 @@ void TestProjectBars::headerWidthsFromCaptionFonts()
     const CWidgetText* motion = header->captionLabel(3);
     const CWidgetText* text = header->captionLabel(4);
     // Cell margins 0, 16 + 12, 12 + 12, 12 + 12, 12; the number caption has 8 on both sides.
-    const int widths[] = {
+    const int wholes[] = {
         std::max(65 + 16 + advance(number, QStringLiteral("999")),
                  1 + 16 + advance(number, QStringLiteral("Общие настройки:"))),
         28 + std::max(time->sizeHint().width(), advance(time, QStringLiteral("999.9 сек"))),
-        24 + std::max(transition->sizeHint().width(), widestName(transition, transitionName, 29)),
-        24 + std::max(motion->sizeHint().width(), widestName(motion, motionName, 12)),
+        24 + std::max(transition->sizeHint().width(), widestName(transition, transitionName, 29, advance)),
+        24 + std::max(motion->sizeHint().width(), widestName(motion, motionName, 12, advance)),
         12 + 26 + advance(text, QStringLiteral("Стиль")) + advance(text, QStringLiteral("Очистить список (999)")),
     };
-    const AbstractRow::ColumnWidths columns = header->columnWidths();
-    QCOMPARE(columns.size(), 5);
-    // The transition and motion columns give way down to their captions.
-    const int minimums[] = {widths[0], widths[1], 24 + transition->sizeHint().width(), 24 + motion->sizeHint().width(),
-                            widths[4]};
+    // The names and the for-all bar's label and clear button take two lines where needed.
+    const int leasts[] = {
+        std::max(65 + 16 + advance(number, QStringLiteral("999")),
+                 1 + 16 + twoLines(number, QStringLiteral("Общие настройки:"))),
+        wholes[1],
+        24 + std::max(transition->sizeHint().width(), widestName(transition, transitionName, 29, twoLines)),
+        24 + std::max(motion->sizeHint().width(), widestName(motion, motionName, 12, twoLines)),
+        12 + 26 + advance(text, QStringLiteral("Стиль")) + twoLines(text, QStringLiteral("Очистить список (999)")),
+    };
+    const AbstractRow::ColumnWidths needs = header->columnNeeds();
+    QCOMPARE(needs.size(), 5);
     for (int column = 0; column < 5; ++column) {
-        QCOMPARE(columns[column].first, minimums[column]);
-        QCOMPARE(columns[column].second, column == 4 ? QWIDGETSIZE_MAX : widths[column]);
+        // Text layout and font metrics round a fraction of a pixel their own ways.
+        QVERIFY2(std::abs(needs[column].first - leasts[column]) <= 1,
+                 qPrintable(QStringLiteral("%1: %2 %3").arg(column).arg(needs[column].first).arg(leasts[column])));
+        QCOMPARE(needs[column].second, wholes[column]);
     }
+    // The header's columns share its width: the first four fixed, the caption column the rest.
+    const AbstractRow::ColumnWidths columns = header->columnWidths();
+    for (int column = 0; column < 4; ++column)
+        QCOMPARE(columns[column].first, columns[column].second);
+    QCOMPARE(columns[4], qMakePair(needs[4].first, QWIDGETSIZE_MAX));
+}
+
+void TestProjectBars::shareWidthGivesRoomInTurn_data()
+{
+    // Columns grown to their whole width, with the room past the least widths: the for-all bar's
+    // buttons first, then its label, then the transition names, then the motion names.
+    QTest::addColumn<QList<int>>("wholeColumns");
+    QTest::addColumn<int>("more");
+    QTest::newRow("least") << QList<int>{} << 0;
+    QTest::newRow("for-all buttons") << QList<int>{4} << 0;
+    QTest::newRow("for-all label") << QList<int>{4, 0} << 0;
+    QTest::newRow("transition names") << QList<int>{4, 0, 2} << 0;
+    QTest::newRow("motion names") << QList<int>{4, 0, 2, 3} << 0;
+    QTest::newRow("wider") << QList<int>{4, 0, 2, 3} << 100;
+}
+
+void TestProjectBars::shareWidthGivesRoomInTurn()
+{
+    QFETCH(QList<int>, wholeColumns);
+    QFETCH(int, more);
+    const ProjectPage::SlidesHeader* header = m_fixture->page->slidesHeader();
+    const AbstractRow::ColumnWidths needs = header->columnNeeds();
+    int width = more;
+    for (int column = 0; column < 5; ++column)
+        width += wholeColumns.contains(column) ? needs[column].second : needs[column].first;
+    const AbstractRow::ColumnWidths shares = header->shareWidth(width);
+    for (int column = 0; column < 4; ++column) {
+        const int expected = wholeColumns.contains(column) ? needs[column].second : needs[column].first;
+        QCOMPARE(shares[column], qMakePair(expected, expected));
+    }
+    QCOMPARE(shares[4], qMakePair(needs[4].first, QWIDGETSIZE_MAX));
 }
 
 void TestProjectBars::columnsLineUpAfterTexts()

@@ -26,7 +26,50 @@ QStringList paragraphs(const QString& text)
     return text.split(QLatin1Char('\n'));
 }
 
+// Whether every paragraph, wrapped at words to the width, keeps each line within it and all of
+// them take at most `maxLines` lines.
+bool fitsInLines(const QStringList& texts, const QFont& font, int width, int maxLines)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    int lines = 0;
+    for (const QString& paragraph : texts) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (++lines > maxLines || line.naturalTextWidth() > width + kWidthTolerance) {
+                layout.endLayout();
+                return false;
+            }
+        }
+        layout.endLayout();
+    }
+    return true;
+}
+
 } // namespace
+
+int wrappedTextWidth(const QString& text, const QFont& font, int maxLines)
+{
+    const QStringList texts = paragraphs(text);
+    const QFontMetricsF metrics(font);
+    double whole = 0;
+    for (const QString& paragraph : texts)
+        whole = std::max(whole, metrics.horizontalAdvance(paragraph));
+    // Wider never takes more lines: the least width that fits is found by halving.
+    int low = 0;
+    int high = int(std::ceil(whole));
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (fitsInLines(texts, font, middle, maxLines))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return high;
+}
 
 QSize textBlockSize(const QString& text, const QFont& font, QTextOption::WrapMode wrapMode,
                     const QSize& available, int lineSpacing, int maxLines)
