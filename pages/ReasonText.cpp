@@ -84,6 +84,6 @@ QString reasonText(const QString& line)
         return line;
     QStringList arguments;
     for (const QString& argument : reason->arguments())
-        arguments << reasonText(argument);
+        arguments << (Reason::recognise(argument) ? Reason::asArgument(reasonText(argument)) : argument);
     return Reason::fill(interfaceText(reasonTextId(reason->id())), arguments);
 }

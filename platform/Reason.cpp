@@ -107,6 +107,11 @@ QRegularExpression patternOf(Reason::Id id)
     const QString english = Reason::english(id);
     QString pattern = QStringLiteral("^");
     int at = 0;
+    // As another's argument the line begins in lower case.
+    if (english.at(0).isLetter()) {
+        pattern += QStringLiteral("[%1%2]").arg(english.at(0).toUpper(), english.at(0).toLower());
+        at = 1;
+    }
     QRegularExpressionMatchIterator it = placeholder().globalMatch(english);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
@@ -138,7 +143,10 @@ Reason::Reason(Id id, const QStringList& arguments)
 
 QString Reason::text() const
 {
-    return fill(english(m_id), m_arguments);
+    QStringList arguments;
+    for (const QString& argument : m_arguments)
+        arguments << (recognise(argument) ? asArgument(argument) : argument);
+    return fill(english(m_id), arguments);
 }
 
 QString Reason::fill(const QString& text, const QStringList& arguments)
@@ -176,6 +184,11 @@ QString Reason::fileProblem(const QString& path)
     if (!file.isReadable())
         return Reason(NoPermission).text();
     return QString();
+}
+
+QString Reason::asArgument(const QString& text)
+{
+    return text.isEmpty() ? text : text.at(0).toLower() + text.mid(1);
 }
 
 std::optional<Reason> Reason::recognise(const QString& line)

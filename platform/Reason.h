@@ -85,7 +85,7 @@ public:
 
     Id id() const { return m_id; }
     const QStringList& arguments() const { return m_arguments; }
-    // The English line, its arguments in place.
+    // The English line, its arguments in place (those that are reasons as arguments).
     QString text() const;
 
     // The English line of the id with its placeholders %1, %2, ...
@@ -97,8 +97,11 @@ public:
     // Why a file cannot be read, when the file system tells: it is missing, no regular file
     // (a link is followed) or not to be read by this user. Empty otherwise.
     static QString fileProblem(const QString& path);
-    // The reason a line states, when it is one of the catalogue's (the whole line).
+    // The reason a line states, when it is one of the catalogue's (the whole line), also as
+    // another's argument.
     static std::optional<Reason> recognise(const QString& line);
+    // A reason's text as another's argument, after its colon: its first letter in lower case.
+    static QString asArgument(const QString& text);
 
 private:
     Id m_id;

@@ -215,7 +215,7 @@ void EndToEndTest::firstRunComposesAndKeepsTheProject()
     // A video named like a folder in the videos' folder is refused, with the helper's reason.
     const QString creationError = m_first.value(QStringLiteral("creationError")).toString();
     const QString taken = m_profile->root() + QStringLiteral("/HOME/Videos/trip.mp4");
-    QVERIFY2(creationError.contains(QStringLiteral("Видео не создано: файл «%1» нельзя записать: Это не обычный файл.").arg(taken)),
+    QVERIFY2(creationError.contains(QStringLiteral("Видео не создано: файл «%1» нельзя записать: это не обычный файл.").arg(taken)),
              qPrintable(creationError));
 
     const QString video = m_first.value(QStringLiteral("composedFile")).toString();

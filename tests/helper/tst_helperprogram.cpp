@@ -253,24 +253,24 @@ void TestHelperProgram::requestRefused_data()
     QTest::addColumn<QByteArray>("content"); // none: no such file, or the node below
     QTest::addColumn<QString>("node");       // what stands at the request's place instead
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("reason"); // the end of the one line on standard error
-    QTest::newRow("missing file") << QByteArray() << QString() << 255 << "The file does not exist.";
-    QTest::newRow("not JSON") << QByteArray("{ \"resolution\": ") << QString() << 254 << "It is not JSON.";
-    QTest::newRow("empty object") << QByteArray("{}") << QString() << 253 << "It holds no project.";
-    QTest::newRow("empty file") << QByteArray("") << QString() << 254 << "It is not JSON.";
-    QTest::newRow("array, no resolution") << QByteArray("[1, 2]") << QString() << 253 << "It holds no project.";
-    QTest::newRow("no resolution") << QByteArray("{\"fps\": 10}") << QString() << 253 << "It holds no project.";
+    QTest::addColumn<QString>("reason"); // the end of the one line on standard error, after its colon
+    QTest::newRow("missing file") << QByteArray() << QString() << 255 << "the file does not exist.";
+    QTest::newRow("not JSON") << QByteArray("{ \"resolution\": ") << QString() << 254 << "it is not JSON.";
+    QTest::newRow("empty object") << QByteArray("{}") << QString() << 253 << "it holds no project.";
+    QTest::newRow("empty file") << QByteArray("") << QString() << 254 << "it is not JSON.";
+    QTest::newRow("array, no resolution") << QByteArray("[1, 2]") << QString() << 253 << "it holds no project.";
+    QTest::newRow("no resolution") << QByteArray("{\"fps\": 10}") << QString() << 253 << "it holds no project.";
     QTest::newRow("unknown slide")
         << QByteArray("{\"resolution\": \"160x120\", \"images\": [{\"type\": \"colored\"}, {\"type\": \"video\"}]}")
-        << QString() << 253 << "Its slide 2 is of no known kind.";
+        << QString() << 253 << "its slide 2 is of no known kind.";
     QTest::newRow("resolution 0x0") << QByteArray("{\"resolution\": \"0x0\"}") << QString() << 253
-                                    << "Its resolution \"0x0\" is not a frame size.";
+                                    << "its resolution \"0x0\" is not a frame size.";
     QTest::newRow("resolution a number") << QByteArray("{\"resolution\": 640}") << QString() << 253
-                                         << "Its resolution \"640\" is not a frame size.";
+                                         << "its resolution \"640\" is not a frame size.";
     QTest::newRow("fps 29.97") << QByteArray("{\"resolution\": \"160x120\", \"fps\": 29.97}") << QString() << 253
-                               << "Its value 29.97 of \"fps\" is not a whole number.";
+                               << "its value 29.97 of \"fps\" is not a whole number.";
     // A pipe would hold the run for ever, a device feed it without end.
-    const QString notFile = "It is not a regular file.";
+    const QString notFile = "it is not a regular file.";
     for (const char* node : {"pipe", "socket", "folder", "link to a pipe", "link to /dev/zero"})
         QTest::newRow(node) << QByteArray() << node << 255 << notFile;
     QTest::newRow("/dev/zero itself") << QByteArray() << "/dev/zero" << 255 << notFile;
@@ -366,7 +366,7 @@ void TestHelperProgram::runtimeFolderUnusable()
     process.start(arguments(missing));
     QCOMPARE(process.finish(), 255);
     QCOMPARE(process.errorLines(),
-             QByteArrayList{("No video made: the request " + missing + " cannot be used: The file does not exist.").toUtf8()});
+             QByteArrayList{("No video made: the request " + missing + " cannot be used: the file does not exist.").toUtf8()});
 }
 
 // The video stream becomes the output by a rename: one frame per progress line.

@@ -42,6 +42,8 @@ private slots:
     void everyReason();
     void nestedReasons_data();
     void nestedReasons();
+    void englishArguments_data();
+    void englishArguments();
     void otherLinesStay_data();
     void otherLinesStay();
 };
@@ -83,10 +85,10 @@ void TestReasonText::nestedReasons_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("photo without permission")
         << Reason(Reason::PhotoShownBlack, {"/home/anna/a.jpg", Reason(Reason::NoPermission).text()}).text()
-        << QStringLiteral("Фото «/home/anna/a.jpg» показано чёрным слайдом: Нет прав на чтение файла.");
+        << QStringLiteral("Фото «/home/anna/a.jpg» показано чёрным слайдом: нет прав на чтение файла.");
     QTest::newRow("folder not writable")
         << Reason(Reason::OutputRefused, {"/v/out.mp4", Reason(Reason::FolderNotWritable, {"/v"}).text()}).text()
-        << QStringLiteral("Видео не создано: файл «/v/out.mp4» нельзя записать: В папку «/v» нельзя записывать.");
+        << QStringLiteral("Видео не создано: файл «/v/out.mp4» нельзя записать: в папку «/v» нельзя записывать.");
     QTest::newRow("converter's own reason, FFmpeg's text as it is")
         << Reason(Reason::AudioNotAdded,
                   {"/m/a.mp3",
@@ -97,8 +99,12 @@ void TestReasonText::nestedReasons_data()
                                .text()})
                        .text()})
                .text()
-        << QStringLiteral("«/m/a.mp3» не добавлен: ty_convert не смог его перекодировать: Не удалось сделать WAV "
-                          "из «/m/a.mp3»: Файл не читается как звук: Stream not found");
+        << QStringLiteral("«/m/a.mp3» не добавлен: ty_convert не смог его перекодировать: не удалось сделать WAV "
+                          "из «/m/a.mp3»: файл не читается как звук: Stream not found");
+    QTest::newRow("format and extension")
+        << Reason(Reason::OutputRefused, {"/v/out.mp4", Reason(Reason::FormatDisagrees, {"avi", "mp4"}).text()}).text()
+        << QStringLiteral("Видео не создано: файл «/v/out.mp4» нельзя записать: формат «avi» не совпадает с "
+                          "расширением «mp4».");
     QTest::newRow("show too long, in hours and minutes")
         << Reason(Reason::ShowTooLong, {"7", "38", "6"}).text()
         << QStringLiteral("Видео не создано: с повторами проект длится 7 ч 38 мин, дольше 6 ч, допустимых для видео с "
@@ -113,6 +119,38 @@ void TestReasonText::nestedReasons()
     QFETCH(QString, line);
     QFETCH(QString, shown);
     QCOMPARE(reasonText(line), shown);
+}
+
+void TestReasonText::englishArguments_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("format and extension")
+        << Reason(Reason::OutputRefused, {"/v/out.mp4", Reason(Reason::FormatDisagrees, {"avi", "mp4"}).text()}).text()
+        << "No video made: the output /v/out.mp4 cannot be written: the format \"avi\" and its extension \"mp4\" "
+           "disagree.";
+    QTest::newRow("two deep")
+        << Reason(Reason::ToolFailed,
+                  {"ty_convert", Reason(Reason::WavRefused, {"/m/A.mp3", Reason(Reason::FileMissing).text()}).text()})
+               .text()
+        << "ty_convert could not convert it: no WAV made from /m/A.mp3: the file does not exist.";
+    QTest::newRow("system text as it is")
+        << Reason(Reason::WriteFailed, {"No space left on device"}).text()
+        << "It could not be written: No space left on device";
+    QTest::newRow("file name first") << Reason(Reason::AudioNotAdded, {"Song.mp3", "Done."}).text()
+                                     << "Song.mp3 is not added: Done.";
+}
+
+// A reason given as another's argument begins in lower case after its colon, and is still
+// recognised there; other arguments stay as they are.
+void TestReasonText::englishArguments()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, text);
+    QCOMPARE(line, text);
+    const std::optional<Reason> read = Reason::recognise(line);
+    QVERIFY(read);
+    QCOMPARE(Reason(read->id(), read->arguments()).text(), text);
 }
 
 void TestReasonText::otherLinesStay_data()

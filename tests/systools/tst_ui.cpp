@@ -472,7 +472,7 @@ void TestUi::failuresShowTheirReasons_data()
                                               + "\n" + Reason(Reason::HelperExitCode, {"253"}).text());
            })
         << QStringList{interfaceText(29),
-                       "Видео не создано: файл «/&lt;b&gt;&amp;v/o.mp4» нельзя записать: В папку «/&lt;b&gt;&amp;v» "
+                       "Видео не создано: файл «/&lt;b&gt;&amp;v/o.mp4» нельзя записать: в папку «/&lt;b&gt;&amp;v» "
                        "нельзя записывать.<br>ty_helper завершился с кодом 253."};
     QTest::newRow("creation error, killed")
         << UiCall([](Ui* ui) {
@@ -488,7 +488,7 @@ void TestUi::failuresShowTheirReasons_data()
                                              Reason(Reason::AudioNotAdded, {"/m/d", Reason(Reason::NoAudioFiles).text()}).text()});
            })
         << QStringList{interfaceText(43), interfaceText(44),
-                       "1. «/m/&lt;i&gt;.mp3» не добавлен: Файл не удалось раскодировать.<br>2. «/m/d» не добавлен: В нём нет"};
+                       "1. «/m/&lt;i&gt;.mp3» не добавлен: файл не удалось раскодировать.<br>2. «/m/d» не добавлен: в нём нет"};
     QTest::newRow("photos not added")
         << UiCall([](Ui* ui) {
                ui->showPhotosNotAddedMessage(
@@ -496,8 +496,8 @@ void TestUi::failuresShowTheirReasons_data()
                     Reason(Reason::PhotoNotAdded, {"/p/cut.png", Reason(Reason::CutShort).text()}).text()});
            })
         << QStringList{interfaceText(TextId::PhotosNotAddedTitle), interfaceText(TextId::PhotosNotAddedBody),
-                       "1. Фото «/p/&lt;i&gt;.jpg» не добавлено: Формат файла не поддерживается.<br>2. Фото "
-                       "«/p/cut.png» не добавлено: Файл обрезан: изображение в нём не целиком."};
+                       "1. Фото «/p/&lt;i&gt;.jpg» не добавлено: формат файла не поддерживается.<br>2. Фото "
+                       "«/p/cut.png» не добавлено: файл обрезан: изображение в нём не целиком."};
     QTest::newRow("autosave kept aside")
         << UiCall([](Ui* ui) { ui->showAutosaveKeptAside("/c/latest-unreadable-1-a"); })
         << QStringList{interfaceText(TextId::AutosaveKeptAsideTitle), interfaceText(TextId::AutosaveKeptAsideBody),
