@@ -23,6 +23,8 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -225,13 +227,21 @@ bool GeneratorThread::renderVideo()
     m_progress->setTotal(frames);
 
     m_queue.restart();
-    QThreadPool::globalInstance()->start([this] { feedEncoder(); });
+    // A thread of its own: held for the whole render, it would leave Qt's parallel picture
+    // work one pool thread short, and none on a single processor.
+    std::thread feeder;
+    try {
+        feeder = std::thread([this] { feedEncoder(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
     FrameRenderer::renderProject(
         m_project, nullptr, size.width(), size.height(), false,
         [this](QImage frame, qint64 timestamp) { return onFrame(std::move(frame), timestamp); },
         m_project->fps, Qt::SmoothTransformation, true, repeats, true);
     m_queue.finishProducing();
     m_queue.waitForConsumer();
+    feeder.join();
 
     if (!Application::instance()->encoder().close())
         m_encoderFailed = true;

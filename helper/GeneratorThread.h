@@ -18,7 +18,7 @@ class ProjectFile;
 class PrepareAudioThread;
 
 // The render job: turns one project into its output video. The frames are drawn on the
-// calling thread, converted on a worker and encoded on a pool thread, the sound track is
+// calling thread, converted on a worker and encoded on a thread of their own, the sound track is
 // built on a thread of its own, and ffmpeg joins both into the output file at the end. Pause and cancel come
 // through the progress object. Works in a temporary folder of its own inside the
 // application's cache folder, removed with the job.

@@ -1,6 +1,7 @@
 #include "helper/Application.h"
 #include "helper/ConvertionProgress.h"
 #include "helper/GeneratorThread.h"
+#include "helper/PoolThreads.h"
 #include "helper/ShowLimits.h"
 #include "helper/StandardErrorFilter.h"
 #include "helper/StopSignals.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
     av_log_set_level(AV_LOG_QUIET);
     qInstallMessageHandler(&onlyFatalMessages);
     Application app(argc, argv);
+    PoolThreads::startAndKeep();
     StopSignals::install();
     // While it is installed, the crash reporter's hooks take SIGTERM and SIGINT over.
     CrashReportGate::setUp(&app, QDateTime::currentDateTime(), kReporterVersion,

@@ -159,6 +159,8 @@ private slots:
     void badNumbers();
     void longestShowFrameTotal();
     void largePhotosInLittleMemory();
+    void largePhotoInLittleAddressSpace_data();
+    void largePhotoInLittleAddressSpace();
     void pause_data();
     void pause();
     void stopWhileProgramsRun_data();
@@ -1223,6 +1225,53 @@ void TestHelperProgram::largePhotosInLittleMemory()
         const QRgb expected = i < 3 * kFps ? qRgb(0, 0, 0) : qRgb(160, 160, 160);
         QVERIFY2(colorsClose(centre, expected, 12), qPrintable(QStringLiteral("frame %1: %2").arg(i).arg(centre, 0, 16)));
     }
+    verifyNoWorkFilesLeft();
+}
+
+void TestHelperProgram::largePhotoInLittleAddressSpace_data()
+{
+    QTest::addColumn<int>("motion");
+    QTest::newRow("still") << 0;
+    QTest::newRow("zoom") << 6;
+}
+
+// A photo just under the pixel limit, in a run whose address space leaves no room for a new
+// thread once it is decoded: the render ends, the photo drawn or a black slide named for it.
+void TestHelperProgram::largePhotoInLittleAddressSpace()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("The sanitizer's shadow memory does not fit in 1.7 GB.");
+#endif
+    QFETCH(int, motion);
+    const QString path = m_dir->filePath(QStringLiteral("large-%1.png").arg(motion));
+    {
+        // One colour: small as a file, 256 MB of grey and 1 GB in colour once decoded.
+        QImage large(15999, 16000, QImage::Format_Grayscale8);
+        QVERIFY(!large.isNull());
+        large.fill(160);
+        QVERIFY(large.save(path));
+    }
+    QJsonObject shown = photoSlide(path, 1000, 0);
+    shown["motion"] = motion;
+    shown.remove("text");
+    const QJsonObject document{{"resolution", "160x120"}, {"fps", kFps}, {"format", "mp4"},
+                               {"file_name", m_output}, {"images", QJsonArray{shown}}};
+    HelperProcess process;
+    process.setAddressSpaceLimit(qint64(1700000) * 1024);
+    process.start(arguments(request(document)));
+    // The time allowed stands in for a hang only.
+    QCOMPARE(process.finish(600000), 0);
+    const QByteArrayList errors = process.errorLines();
+    const QString memory = Reason(Reason::OutOfMemory, {"15999", "16000"}).text();
+    const QString black = Reason(Reason::PhotoShownBlack, {path, memory}).text();
+    QVERIFY2(errors.isEmpty() || (errors.size() == 1 && QString::fromUtf8(errors.first()) == black),
+             errors.join('|').constData());
+    const VideoProbe video = VideoProbe::read(m_output);
+    QVERIFY(video.ok);
+    QCOMPARE(video.frames.size(), kFps);
+    const QRgb expected = errors.isEmpty() ? qRgb(160, 160, 160) : qRgb(0, 0, 0);
+    for (int i = 0; i < video.frames.size(); ++i)
+        QVERIFY2(colorsClose(video.frames[i].pixel(80, 60), expected, 12), qPrintable(QString::number(i)));
     verifyNoWorkFilesLeft();
 }
 
