@@ -54,6 +54,11 @@ bool ConvertionProgress::isCanceled()
 bool ConvertionProgress::isPaused()
 {
     const bool paused = m_sessionKey.intValue(SessionKey::isPaused) == 1;
+    // The caller learns when the job holds and when it goes on, not at every look.
+    if (paused != m_pauseSeen) {
+        m_pauseSeen = paused;
+        m_sessionKey.setIntValue(SessionKey::pauseSeen, paused ? 1 : 0);
+    }
     // A pause is no work: the step after it is timed from the resume.
     if (m_paused && !paused && m_stepTimer.isValid())
         m_stepTimer.start();

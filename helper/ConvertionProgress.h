@@ -10,8 +10,8 @@
 // Progress of the render helper: one line "value: <done>, total: <total>, remtime:<ms>"
 // on standard output per report, flushed at once; pause and cancel come from the values
 // "is_paused" and "is_canceled" of the session's registry key, where only 1 means yes;
-// SIGTERM and SIGINT count as a cancel. An empty session id has no values: it reads 0 and
-// writes nothing.
+// SIGTERM and SIGINT count as a cancel. "pause_seen" there says whether the job holds at a
+// pause it has seen. An empty session id has no values: it reads 0 and writes nothing.
 class ConvertionProgress : public IProgress
 {
 public:
@@ -39,6 +39,7 @@ private:
     qint64 m_done = 0;
     bool m_canceled = false;
     bool m_paused = false;
+    bool m_pauseSeen = false; // what "pause_seen" says
     RegistryKey m_sessionKey;
     QElapsedTimer m_stepTimer;
     qint64 m_accumulated = 0; // work time of the steps, pauses left out

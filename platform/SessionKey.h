@@ -16,5 +16,7 @@ inline const QString totalTask = QStringLiteral("total_task");
 inline const QString totalPage = QStringLiteral("total_page");
 inline const QString isCanceled = QStringLiteral("is_canceled");
 inline const QString isPaused = QStringLiteral("is_paused");
+// Written by the helper: 1 once it holds at a pause, 0 once it goes on again.
+inline const QString pauseSeen = QStringLiteral("pause_seen");
 
 } // namespace SessionKey

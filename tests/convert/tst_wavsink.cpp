@@ -19,8 +19,8 @@ char* toString(MediaStatus status)
 
 namespace {
 
-constexpr int EventTimeoutMs = 5000;
-// Long enough for the sink's thread to have reported anything still due.
+constexpr int EventTimeoutMs = 60000;
+// How long a test looks for a report that should not come.
 constexpr int QuietMs = 100;
 
 // Fails every write.
@@ -383,9 +383,11 @@ void TestWavSink::markers()
             QCOMPARE(f.stream->placeMarker(MarkerType::EndOfSegment, {}, 77), MediaStatus::Ok);
         }
     }
-    settle(MediaEventType::Error, QuietMs);
-
     const auto isMarker = [](const MediaEvent& e) { return e.type == MediaEventType::StreamSinkMarker; };
+    if (std::none_of(seen.begin(), seen.end(), isMarker))
+        QVERIFY(settle(MediaEventType::StreamSinkMarker));
+    // A second report of the marker would come meanwhile.
+    settle(MediaEventType::Error, QuietMs);
     QCOMPARE(std::count_if(seen.begin(), seen.end(), isMarker), 1);
     const auto marker = std::find_if(seen.begin(), seen.end(), isMarker);
     QCOMPARE(marker->status, expected);

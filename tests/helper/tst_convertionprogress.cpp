@@ -25,6 +25,7 @@ private slots:
     void controlValues_data();
     void controlValues();
     void totalsAreWritten();
+    void pauseSeenIsWritten();
     void hostileSessionIdTouchesNothing();
     void secondProcessSteersTheJob();
     void childSession();
@@ -226,6 +227,26 @@ void TestConvertionProgress::totalsAreWritten()
     const RegistryKey key(SessionKey::of("s1"));
     QCOMPARE(key.intValue(SessionKey::totalTask), qint64(6000000000LL));
     QCOMPARE(key.intValue(SessionKey::totalPage), qint64(4));
+}
+
+// The job says in its session when it holds at a pause and when it goes on again; a value
+// that does not pause says nothing.
+void TestConvertionProgress::pauseSeenIsWritten()
+{
+    RegistryKey key(SessionKey::of("s1"));
+    ConvertionProgress progress("s1");
+    QVERIFY(key.setIntValue(SessionKey::isPaused, 2));
+    QVERIFY(!progress.isPaused());
+    QFile file(key.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains(SessionKey::pauseSeen.toLatin1()));
+    // isPaused, then pause_seen after a look.
+    const QList<QPair<int, int>> looks{{1, 1}, {1, 1}, {0, 0}, {1, 1}, {2, 0}};
+    for (const auto& look : looks) {
+        QVERIFY(key.setIntValue(SessionKey::isPaused, look.first));
+        QCOMPARE(progress.isPaused(), look.first == 1);
+        QCOMPARE(key.intValue(SessionKey::pauseSeen), qint64(look.second));
+    }
 }
 
 void TestConvertionProgress::hostileSessionIdTouchesNothing()

@@ -24,7 +24,11 @@ public:
     void pause() override {}
     void endStep() override {}
     bool isCanceled() override { return canceled; }
-    bool isPaused() override { return paused; }
+    bool isPaused() override
+    {
+        ++pauseLooks;
+        return paused;
+    }
     void step() override
     {
         if (++steps == cancelAtStep)
@@ -36,6 +40,7 @@ public:
     bool paused = false;
     int resets = 0;
     int steps = 0;
+    int pauseLooks = 0;
     int cancelAtStep = -1;
     qint64 total = -1;
 };
@@ -111,10 +116,8 @@ void TestGeneratorThread::canceledFrameIsDropped()
     progress.canceled = true;
     progress.paused = true; // no waiting once canceled
     GeneratorThread job(&progress);
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(!job.onFrame(frame(), 0));
-    QVERIFY(timer.elapsed() < 100);
+    QCOMPARE(progress.pauseLooks, 0);
     QCOMPARE(progress.steps, 0);
 }
 
@@ -132,17 +135,18 @@ void TestGeneratorThread::pause()
     progress.paused = true;
     GeneratorThread job(&progress);
     // The job handles events while it waits, so the timer fires during the pause.
-    QTimer::singleShot(300, [&] {
+    int looksBeforeChange = -1;
+    QTimer::singleShot(0, [&] {
+        looksBeforeChange = progress.pauseLooks;
         if (cancel)
             progress.canceled = true;
         else
             progress.paused = false;
     });
-    QElapsedTimer timer;
-    timer.start();
     QCOMPARE(job.onFrame(frame(), 0), !cancel);
-    QVERIFY(timer.elapsed() >= 250);
-    QVERIFY(timer.elapsed() < 2000);
+    // Held until the change, which the next look sees.
+    QVERIFY(looksBeforeChange > 0);
+    QCOMPARE(progress.pauseLooks, looksBeforeChange + 1);
     QCOMPARE(progress.steps, 1);
 }
 

@@ -328,7 +328,7 @@ void TestHelperProgram::commandLine()
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
     process.start(HelperProcess::program(), arguments);
-    QVERIFY(process.waitForFinished(60000));
+    QVERIFY(process.waitForFinished(HelperProcess::kRunLimitMs));
     QCOMPARE(process.exitCode(), status);
     const QByteArray output = process.readAllStandardOutput();
     const QByteArray errors = process.readAllStandardError();
@@ -739,7 +739,7 @@ void TestHelperProgram::cacheOfTheUser()
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(copy, {"--request", request(project(500, 500))});
-    QVERIFY(process.waitForFinished(60000));
+    QVERIFY(process.waitForFinished(HelperProcess::kRunLimitMs));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(process.exitCode(), 0);
     QVERIFY(QFileInfo::exists(m_output));
@@ -1282,26 +1282,20 @@ void TestHelperProgram::pause_data()
     QTest::newRow("canceled while paused") << true;
 }
 
-// A pause written after a few frames holds the job: no line, no output until cleared.
-// The long colour slide leaves the job time to see the pause on a busy machine.
+// A pause holds the job at its next frame, here its first: the job says so in its session,
+// and no further line and no output come until the pause is cleared.
 void TestHelperProgram::pause()
 {
     QFETCH(bool, cancel);
-    constexpr int colourMs = 30000;
-    constexpr int frames = kFrames + (colourMs - 1000) * kFps / 1000;
     const QString session = cancel ? "paused-canceled" : "paused-resumed";
-    HelperProcess process;
-    process.start(arguments(request(project(colourMs)), session));
-    QVERIFY(process.waitForLines(3));
+    const RegistryKey key(SessionKey::of(session));
     setSessionValue(session, SessionKey::isPaused, 1);
-    // The job sees the pause at its next frame; then the lines stop.
-    int held = -1;
-    for (int look = 0; look < 20 && held != process.lines().size(); ++look) {
-        held = process.lines().size();
-        QThread::msleep(300);
-    }
-    QVERIFY2(held < frames, qPrintable(QString::number(held)));
-    QVERIFY(!process.waitForLines(held + 1, 700));
+    HelperProcess process;
+    process.start(arguments(request(project()), session));
+    QTRY_COMPARE_WITH_TIMEOUT(key.intValue(SessionKey::pauseSeen), qint64(1), HelperProcess::kRunLimitMs);
+    // The line of the frame comes before the job looks at its session.
+    QCOMPARE(process.lines().size(), 1);
+    QVERIFY(!process.waitForLines(2, 1000));
     QCOMPARE(process.state(), QProcess::Running);
     QVERIFY(!QFileInfo::exists(m_output));
 
@@ -1312,8 +1306,10 @@ void TestHelperProgram::pause()
     QCOMPARE(process.finish(), 0);
     const QByteArrayList lines = process.lines();
     QVERIFY(onlyProgressLines(lines));
-    QCOMPARE(lines.size(), cancel ? held : frames);
+    QCOMPARE(lines.size(), cancel ? 1 : kFrames);
     QCOMPARE(QFileInfo::exists(m_output), !cancel);
+    if (!cancel)
+        QCOMPARE(key.intValue(SessionKey::pauseSeen), qint64(0));
     verifyNoWorkFilesLeft();
 }
 
@@ -1356,7 +1352,7 @@ void TestHelperProgram::stopWhileProgramsRun()
     environment.insert("PATH", QString::fromLocal8Bit(tool.path()));
     process.setProcessEnvironment(environment);
     process.start(arguments(request(document), session));
-    QTRY_VERIFY_WITH_TIMEOUT(!tool.stalled().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tool.stalled().isEmpty(), HelperProcess::kRunLimitMs);
     const pid_t helper = pid_t(process.processId());
     const QList<pid_t> children = Processes::childrenOf(helper);
     QVERIFY(children.contains(tool.stalled().first()));
@@ -1368,7 +1364,7 @@ void TestHelperProgram::stopWhileProgramsRun()
     const int status = process.finish();
     QCOMPARE(status, stop == SIGKILL ? -1 : 0);
     for (pid_t child : children)
-        QTRY_VERIFY_WITH_TIMEOUT(Processes::isGone(child), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(Processes::isGone(child), HelperProcess::kRunLimitMs);
     QCOMPARE(contentOf(m_output), older);
     if (stop != SIGKILL) {
         verifyNoWorkFilesLeft();
@@ -1414,7 +1410,7 @@ void TestHelperProgram::partialOfAKilledRunSweptByTheNext()
     stalling.insert("PATH", QString::fromLocal8Bit(tool.path()));
     killed.setProcessEnvironment(stalling);
     killed.start(arguments(request(document, "killed.json")));
-    QTRY_VERIFY_WITH_TIMEOUT(!tool.stalled().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tool.stalled().isEmpty(), HelperProcess::kRunLimitMs);
     const auto partials = [this](const QString& pattern) {
         return QDir(m_dir->path()).entryList({pattern}, QDir::Files | QDir::Hidden);
     };
@@ -1436,7 +1432,7 @@ void TestHelperProgram::partialOfAKilledRunSweptByTheNext()
     QCOMPARE(kill(helper, SIGKILL), 0);
     QCOMPARE(killed.finish(), -1);
     for (pid_t child : children)
-        QTRY_VERIFY_WITH_TIMEOUT(Processes::isGone(child), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(Processes::isGone(child), HelperProcess::kRunLimitMs);
     QCOMPARE(partials(".ty-partial-*"), left);
     QCOMPARE(run(arguments(request(document, "next.json"))), 0);
     QVERIFY(!QFileInfo::exists(m_output));

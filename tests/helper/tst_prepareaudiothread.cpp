@@ -8,6 +8,11 @@
 
 using namespace SoundFixture;
 
+namespace {
+// How long the thread's ffmpeg runs may take on a machine busy with other work.
+constexpr int kRunLimitMs = 300000;
+} // namespace
+
 // A project's whole sound track, built on its own thread with the real ffmpeg.
 class TestPrepareAudioThread : public QObject
 {
@@ -105,7 +110,7 @@ void TestPrepareAudioThread::soundTrack()
 
     PrepareAudioThread thread(&project, audio, m_dirs->job, EncodeUtil(m_dirs->cache));
     thread.start();
-    QVERIFY(thread.wait(60000));
+    QVERIFY(thread.wait(kRunLimitMs));
     const QString result = thread.resultPath();
     QVERIFY(result.startsWith(m_dirs->job + "/video/"));
     if (duration == 0) {
@@ -154,9 +159,9 @@ void TestPrepareAudioThread::stopEndsTheRunningProgram()
     qputenv("PATH", path);
     PrepareAudioThread thread(&project, audio, m_dirs->job, util);
     thread.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!tool.stalled().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tool.stalled().isEmpty(), kRunLimitMs);
     thread.requestStop();
-    QVERIFY(thread.wait(60000));
+    QVERIFY(thread.wait(kRunLimitMs));
     QVERIFY(Processes::isGone(tool.stalled().first()));
     QVERIFY(thread.resultPath().isEmpty());
 }

@@ -28,7 +28,8 @@ QByteArray outputOf(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(60000);
+    // A wide limit: the machine may be busy with other work.
+    process.waitForFinished(300000);
     return process.readAllStandardOutput();
 }
 

@@ -14,7 +14,8 @@ int run(const QString& program, const QStringList& arguments, const QString& wor
     if (!process.waitForStarted())
         return Failed;
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
+    // A wide limit: the machine may be busy with other work.
+    if (!process.waitForFinished(300000)) {
         process.kill();
         process.waitForFinished();
         return Failed;

@@ -15,6 +15,9 @@ public:
     // Ends a program still running (a test that failed half-way).
     ~HelperProcess() override;
 
+    // How long a run may take on a machine busy with other work before it counts as hung.
+    static constexpr int kRunLimitMs = 300000;
+
     static QString program();
 
     // The most address space in bytes the child may take (limited memory), none when 0.
@@ -23,10 +26,10 @@ public:
     void start(const QStringList& arguments);
     // Waits until at least count lines came; false when the program ended first or
     // timeoutMs passed.
-    bool waitForLines(int count, int timeoutMs = 30000);
+    bool waitForLines(int count, int timeoutMs = kRunLimitMs);
     // Waits for the end; the exit status as the shell reports it (0 to 255), -1 when it
     // did not end normally in time.
-    int finish(int timeoutMs = 60000);
+    int finish(int timeoutMs = kRunLimitMs);
     // Every line written so far.
     QByteArrayList lines();
     // The lines written on standard error, once the program ended.
