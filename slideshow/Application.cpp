@@ -7,8 +7,10 @@
 #include "app/ThubnailProvider.h"
 #include "model/AppPaths.h"
 #include "platform/PartialFile.h"
+#include "slideshow/MainWindow.h"
 #include "slideshow/Ui.h"
 #include "uilib/shell/CSystemTools.h"
+#include "uilib/shell/ScreenScale.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,6 +61,7 @@ StartScreenEventTimer& startScreenEventTimer()
 Application::Application(int& argc, char** argv)
     : CApplicaiton(argc, argv)
 {
+    fitScreenScale(MainWindow::kLeastSize, MainWindow::kLeastScale);
 }
 
 Application::~Application()

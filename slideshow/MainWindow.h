@@ -2,6 +2,7 @@
 
 #include "uilib/controls/CWindow.h"
 
+#include <QSize>
 #include <QStringList>
 
 class COverlay;
@@ -26,6 +27,12 @@ public:
     class WelcomePage;
 
     enum PageIndex { WelcomePageIndex = 0, ProjectPageIndex = 1, HistoryPageIndex = 2 };
+
+    // The least size the pages leave the window, in the interface's pixels at any scale: the
+    // program lowers a screen's scale where this would not fit its available area, down to
+    // kLeastScale, at which a 1280x720 screen holds it beside a panel of 100 pixels.
+    static constexpr QSize kLeastSize{1180, 688};
+    static constexpr double kLeastScale = 0.9;
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;

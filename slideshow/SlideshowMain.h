@@ -15,8 +15,9 @@ class Application;
 int runSlideshow(int& argc, char** argv, const std::function<void(Application&)>& beforeLoop = {});
 
 // Scales the interface by the screen's own ratio (its dots per inch over 96), unrounded, as
-// ty_slideshow does; before the application object is made. A 1280x720 screen of 100 dpi, as Xvfb
-// reports it, then holds 1228x691 pixels of the interface.
+// ty_slideshow does; before the application object is made, which lowers a screen's scale where
+// the main window's least size would not fit the screen's available area. A 1280x720 screen of
+// 100 dpi, as Xvfb reports it, then holds 1228x691 pixels of the interface.
 void useScreenScale();
 
 // The name the program runs under, which names its settings, history and autosave folders.

@@ -171,7 +171,7 @@ TY_GALLERY_ENTRY("mainwindow-pages")
 
 // The project page of photos and music on a laptop's screens and a large one, the window as
 // large as the screen, at device pixel ratios 1 and 1.5 and as the program scales on a 1280x720
-// screen of 100 dpi, the settings open over it once each of their combos was opened, and on that
+// screen of 100 dpi and on a 1366x768 one of 120 dpi, the settings open over it once each of their combos was opened, and on that
 // screen the title slide's caption page.
 TY_GALLERY_ENTRY("mainwindow-screens")
 {
@@ -187,27 +187,29 @@ TY_GALLERY_ENTRY("mainwindow-screens")
         if (auto* photo = dynamic_cast<ProjectItemSimple*>(item))
             photos.append(photo->fileName());
     }
-    // A screen of 100 dpi, as Xvfb has it, holds its size over 100/96 of the program's pixels.
+    // A screen of 100 dpi, as Xvfb has it, holds its size over 100/96 of the program's pixels; one
+    // of 1366x768 at 120 dpi over the scale at which the window's least height fits, not 120/96.
     struct Screen
     {
         QSize size;
         double scale;
         QList<double> ratios;
+        QString dpi;
     };
     const double xvfbScale = 100.0 / 96.0;
-    const QList<Screen> screens = {{QSize(1280, 720), 1.0, {1.0, 1.5}},
-                                   {QSize(1280, 720), xvfbScale, {xvfbScale}},
-                                   {QSize(1366, 768), 1.0, {1.0, 1.5}},
-                                   {QSize(1920, 1080), 1.0, {1.0, 1.5}}};
+    const double laptopScale = 768.0 / MainWindow::kLeastSize.height();
+    const QList<Screen> screens = {{QSize(1280, 720), 1.0, {1.0, 1.5}, QString()},
+                                   {QSize(1280, 720), xvfbScale, {xvfbScale}, QStringLiteral("-100dpi")},
+                                   {QSize(1366, 768), 1.0, {1.0, 1.5}, QString()},
+                                   {QSize(1366, 768), laptopScale, {laptopScale}, QStringLiteral("-120dpi")},
+                                   {QSize(1920, 1080), 1.0, {1.0, 1.5}, QString()}};
     for (const Screen& screen : screens) {
         window->setGeometry(0, 0, int(screen.size.width() / screen.scale), int(screen.size.height() / screen.scale));
         showExposed(window.get());
         showProjectPage(window.get(), photos);
         clock.advance(2000);
         settleGallery();
-        QString state = QStringLiteral("%1x%2").arg(screen.size.width()).arg(screen.size.height());
-        if (screen.scale != 1.0)
-            state += QStringLiteral("-100dpi");
+        const QString state = QStringLiteral("%1x%2").arg(screen.size.width()).arg(screen.size.height()) + screen.dpi;
         for (double ratio : screen.ratios)
             page.add(renderWidget(window.get(), ratio), state, true, ratio);
         window->showSettings();

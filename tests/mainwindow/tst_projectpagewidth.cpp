@@ -124,10 +124,10 @@ void TestProjectPageWidth::minimumFitsSmallScreen()
     QCOMPARE(page->minimumSizeHint().width(), expected);
     // The preview keeps the width of its frames; the settings and the music give way to it.
     QCOMPARE(right, page->previewPanel()->minimumWidth());
-    // A 1280x720 screen of 100 dpi, as Xvfb has it, holds 1228x691 pixels of the program's
-    // interface, which it scales by 100/96.
+    // Within the least size by which the program lowers a screen's scale where the window would not
+    // fit: a 1280x720 screen of 100 dpi, as Xvfb has it, holds 1228x691 pixels at its own 100/96.
     const QSize minimum = window->minimumSizeHint();
-    QVERIFY2(minimum.width() <= 1228 && minimum.height() <= 691,
+    QVERIFY2(minimum.width() <= MainWindow::kLeastSize.width() && minimum.height() <= MainWindow::kLeastSize.height(),
              qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
 }
 

@@ -403,29 +403,34 @@ private slots:
         QCOMPARE(unnamed.geometry(), primaryArea());
     }
 
-    void geometryFromScreenOfAnotherWidth_data()
+    void geometryComesBackWithinScreen_data()
     {
-        // Saved on a 1920 pixel wide screen, which the toolkit's own restore refuses here.
+        // Saved on a 1920 pixel wide screen, which the toolkit's own restore refuses here, or on
+        // this one at the top of its area, which the toolkit's own restore moves 20 pixels down
+        // for a title bar.
+        QTest::addColumn<int>("screenWidth");
         QTest::addColumn<QRect>("saved");
         QTest::addColumn<bool>("maximised");
         QTest::addColumn<QRect>("restored");
         const QRect area = primaryArea();
-        QTest::newRow("inside") << QRect(100, 80, 300, 200) << false << QRect(100, 80, 300, 200);
+        QTest::newRow("inside") << 1920 << QRect(100, 80, 300, 200) << false << QRect(100, 80, 300, 200);
         QTest::newRow("beyond the corner, moved in")
-            << QRect(area.right() - 100, area.bottom() - 50, 300, 200) << false
+            << 1920 << QRect(area.right() - 100, area.bottom() - 50, 300, 200) << false
             << QRect(area.right() - 299, area.bottom() - 199, 300, 200);
-        QTest::newRow("larger, shrunk") << QRect(139, 178, 1641, 725) << false << area;
-        QTest::newRow("maximised, restored within") << QRect(139, 178, 1641, 725) << true << area;
+        QTest::newRow("larger, shrunk") << 1920 << QRect(139, 178, 1641, 725) << false << area;
+        QTest::newRow("maximised, restored within") << 1920 << QRect(139, 178, 1641, 725) << true << area;
+        const QRect top(area.left() + 40, area.top(), 300, area.height() - 10);
+        QTest::newRow("at the top") << area.width() << top << false << top;
+        QTest::newRow("maximised, restored at the top") << area.width() << top << true << top;
     }
 
-    void geometryFromScreenOfAnotherWidth()
+    void geometryComesBackWithinScreen()
     {
+        QFETCH(int, screenWidth);
         QFETCH(QRect, saved);
         QFETCH(bool, maximised);
         QFETCH(QRect, restored);
-        const QByteArray bytes = geometrySavedOn(1920, saved, maximised);
-        QVERIFY(!QWidget().restoreGeometry(bytes));
-        settings()->setValue(QStringLiteral("Wide_Geometry"), bytes);
+        settings()->setValue(QStringLiteral("Wide_Geometry"), geometrySavedOn(screenWidth, saved, maximised));
         CWindow window(CWindow::Resizable, nullptr, CWindow::Default, false, QStringLiteral("Wide"));
         window.restoreSavedGeometry();
         QVERIFY(settings()->contains(QStringLiteral("Wide_Geometry")));

@@ -1,8 +1,11 @@
 // The main window with a project of photos and music on the screen it runs on, under openbox and
-// at the scale the program takes from the screen (Xvfb's 100 dpi: 1.04): it opens wholly on the
-// screen, also from a geometry saved on a larger screen (on every one of ten starts) and when
-// maximised and restored, with the title bar's close button and the compose button in view and
-// not cut; the X server has it within the screen too.
+// at the scale the program takes from the screen (Xvfb's 100 dpi: 1.04; 120 dpi: 1.25), lowered
+// where the window's least size would not fit the screen's available area (TY_TEST_PANEL, as
+// "bottom 30", puts a panel of that many pixels along that edge first): it opens wholly within
+// the area, also from a geometry saved on a larger screen (on every one of ten starts), when
+// maximised and restored, and when started again after it was closed maximised, with the title
+// bar's close button and the compose button in view and not cut; the X server has it within the
+// area too.
 
 #include "support/MainWindowFixture.h"
 #include "support/Openbox.h"
@@ -22,9 +25,13 @@
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 const Openbox* openbox = nullptr;
+const DockPanel* panel = nullptr;
 // Room for a busy machine to run the layouts a placement sets off.
 constexpr int kSettleMs = 30000;
 
@@ -88,6 +95,16 @@ struct ShownProject
     MainWindow window;
 };
 
+// The panel "top <pixels>" or "bottom <pixels>" asks for; none for an empty text.
+std::unique_ptr<DockPanel> panelAsAsked(const Openbox& manager, const QByteArray& asked)
+{
+    const QList<QByteArray> words = asked.split(' ');
+    if (words.size() != 2)
+        return nullptr;
+    const Qt::Edge edge = words.at(0) == "top" ? Qt::TopEdge : Qt::BottomEdge;
+    return std::make_unique<DockPanel>(manager, edge, words.at(1).toInt());
+}
+
 } // namespace
 
 class MainWindowScreenTest : public QObject
@@ -101,6 +118,7 @@ private slots:
     void opensOnScreen();
     void savedOnLargerScreen();
     void savedOnFullHdScreen();
+    void closedMaximised();
 
 private:
     void checkOnScreen(MainWindow* window);
@@ -110,8 +128,15 @@ void MainWindowScreenTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(openbox && openbox->isRunning());
-    qInfo("Screen %s at device pixel ratio %.4f", qPrintable(describe(nativeArea())),
-          QGuiApplication::primaryScreen()->devicePixelRatio());
+    QVERIFY(!panel || panel->isInPlace());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    qInfo("Screen area %s at device pixel ratio %.4f", qPrintable(describe(nativeArea())), screen->devicePixelRatio());
+    // The screen's own scale, or the largest at which the window's least size fits the area.
+    const double own = screen->handle()->logicalDpi().first / screen->handle()->logicalBaseDpi().first;
+    const QSize least = ShownProject().window.minimumSize();
+    const double fitting = std::min(double(nativeArea().width()) / least.width(), double(nativeArea().height()) / least.height());
+    QVERIFY2(qAbs(screen->devicePixelRatio() - std::min(own, fitting)) < 1e-6,
+             qPrintable(QStringLiteral("own %1, fitting %2").arg(own).arg(fitting)));
 }
 
 void MainWindowScreenTest::cleanup()
@@ -174,6 +199,27 @@ void MainWindowScreenTest::savedOnFullHdScreen()
     }
 }
 
+void MainWindowScreenTest::closedMaximised()
+{
+    // Closed maximised, started again and restored: where it opened before.
+    HangWatchdog watchdog(60000, "main window closed maximised");
+    QRect opened;
+    {
+        ShownProject shown;
+        opened = shown.window.geometry();
+        shown.window.showMaximized();
+        QTRY_COMPARE(shown.window.geometry(), availableArea());
+        shown.window.close();
+    }
+    ShownProject shown;
+    QTRY_COMPARE(shown.window.geometry(), availableArea());
+    QVERIFY(shown.window.isMaximized());
+    checkOnScreen(&shown.window);
+    shown.window.showNormal();
+    QTRY_COMPARE(shown.window.geometry(), opened);
+    checkOnScreen(&shown.window);
+}
+
 void MainWindowScreenTest::checkOnScreen(MainWindow* window)
 {
     const QRect area = availableArea();
@@ -200,6 +246,8 @@ int main(int argc, char** argv)
     useScreenScale();
     const Openbox manager;
     openbox = &manager;
+    std::unique_ptr<DockPanel> dock = panelAsAsked(manager, qgetenv("TY_TEST_PANEL"));
+    panel = dock.get();
     return runMainWindowTestMain(argc, argv, [](int count, char** values) {
         MainWindowScreenTest test;
         return QTest::qExec(&test, count, values);

@@ -364,11 +364,10 @@ public:
         if (!owner->hasSavedGeometry())
             return;
         const QRect kept = owner->geometry();
-        const QByteArray saved = owner->savedGeometry();
+        const SavedGeometry saved(owner->savedGeometry());
         geometryRestored = restoreFrom(saved);
-        // restoreGeometry() moves a rectangle from a screen that is gone onto the primary one,
-        // so the saved rectangle is asked too.
-        if (!geometryRestored || (onAnyScreen(owner->geometry()) && onAnyScreen(SavedGeometry(saved).frame)))
+        // A rectangle saved on a screen that is gone is forgotten.
+        if (!geometryRestored || onAnyScreen(saved.frame))
             return;
         if (CSettingsStorage* settings = appSettings())
             atTopLevel(settings, [&] { settings->remove(geometryKey(name)); });
@@ -376,13 +375,12 @@ public:
         geometryRestored = false;
     }
 
-    // QWidget::restoreGeometry(), which refuses a block saved on a screen of quite another width;
-    // from such a block the normal rectangle comes back moved and shrunk into the screen's area.
-    bool restoreFrom(const QByteArray& bytes)
+    // The normal rectangle of a QWidget::saveGeometry() block, moved and shrunk into its screen's
+    // available area, and maximised where it was. Not QWidget::restoreGeometry(), which refuses a
+    // block saved on a screen of quite another width and keeps a rectangle 20 pixels below the
+    // area's top for a title bar that a frameless window does not have.
+    bool restoreFrom(const SavedGeometry& saved)
     {
-        if (owner->restoreGeometry(bytes))
-            return true;
-        const SavedGeometry saved(bytes);
         if (!saved.valid)
             return false;
         owner->setGeometry(clampRectToScreen(saved.normal, saved.normal));
@@ -549,8 +547,7 @@ QByteArray CWindow::savedGeometry() const
 void CWindow::restoreSavedGeometry()
 {
     if (!d->geometryRestored) {
-        const QByteArray bytes = savedGeometry();
-        if (!d->restoreFrom(bytes) && isHidden())
+        if (!d->restoreFrom(SavedGeometry(savedGeometry())) && isHidden())
             defaultPlacement();
     }
     keepOnScreen();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <Qt>
 
 // openbox on the display, started before the application connects so that Qt knows from the
 // start what the manager supports; ended with the object.
@@ -20,4 +21,24 @@ public:
 private:
     QProcess m_process;
     bool m_running = false;
+};
+
+// A panel of the desktop along the top or the bottom edge (any other edge) of the display's first
+// screen, thickness device pixels high: a dock window whose struts the window manager leaves out
+// of the work area. Made before the application connects, so that Qt reads the smaller area from
+// the start; gone with the object.
+class DockPanel
+{
+public:
+    DockPanel(const Openbox& manager, Qt::Edge edge, int thickness);
+    ~DockPanel();
+    DockPanel(const DockPanel&) = delete;
+    DockPanel& operator=(const DockPanel&) = delete;
+
+    // Once the window manager's work area has left the panel out.
+    bool isInPlace() const { return m_inPlace; }
+
+private:
+    struct _XDisplay* m_display = nullptr;
+    bool m_inPlace = false;
 };
