@@ -140,6 +140,7 @@ void MainWindow::buildPages()
     m_settingsBox = new SettingsBox(this);
     m_overlay = new COverlay(this);
     m_overlay->installEventFilter(this);
+    m_settingsBox->installEventFilter(this);
     keepStartScreenAlive();
 }
 
@@ -399,6 +400,9 @@ bool MainWindow::event(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The settings page grows with a wider value chosen on it.
+    if (watched == m_settingsBox && event->type() == QEvent::LayoutRequest)
+        placeSidePanels();
     if (watched == m_overlay && event->type() == QEvent::MouseButtonPress && m_settingsBox->isVisible())
         m_settingsBox->hide();
     return false;

@@ -7,6 +7,8 @@
 
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
+#include "pages/EffectNames.h"
+#include "pages/EffectSelectors.h"
 #include "pages/ProgressBox.h"
 #include "pages/ProjectPage.h"
 #include "pages/SettingsBox.h"
@@ -45,6 +47,18 @@ QImage screenPicture(QWidget* window)
 {
     settleGallery();
     return window->grab().toImage();
+}
+
+// The value whose name is widest in the font.
+int widestName(const QStringList& names, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (int value = 1; value < names.size(); ++value) {
+        if (metrics.horizontalAdvance(names.at(value)) > metrics.horizontalAdvance(names.at(widest)))
+            widest = value;
+    }
+    return widest;
 }
 
 // A main window over a new project, shown at 1100 x 720.
@@ -223,6 +237,17 @@ TY_GALLERY_ENTRY("mainwindow-screens")
             clock.advance(2000);
         }
         page.add(screenPicture(window.get()), state + QStringLiteral("-settings"), true);
+        // With the widest transition and motion as defaults.
+        SettingsProvider* defaults = SettingsProvider::instance();
+        const TransitionType transition = defaults->defaultTransition();
+        const MotionType motion = defaults->defaultMotion();
+        const QFont font = window->settingsBox()->findChild<TransitionSelector*>()->textFont();
+        defaults->setDefaultTransition(TransitionType(widestName(transitionNames(), font)));
+        defaults->setDefaultMotion(MotionType(widestName(motionNames(), font)));
+        clock.advance(2000);
+        page.add(screenPicture(window.get()), state + QStringLiteral("-settings-widest-defaults"), true);
+        defaults->setDefaultTransition(transition);
+        defaults->setDefaultMotion(motion);
         window->settingsBox()->hide();
         clock.advance(2000);
         if (screen.scale == 1.0)

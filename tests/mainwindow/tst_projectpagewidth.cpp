@@ -10,6 +10,7 @@
 #include "pages/ProjectPageSlidesView.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
 #include "pages/EffectSelectors.h"
+#include "pages/SettingsBox.h"
 #include "pages/SlideRowWidget.h"
 #include "pages/TextPage.h"
 #include "pages/VideoPlayerWidget.h"
@@ -17,6 +18,7 @@
 
 #include <QHelpEvent>
 #include <QLayout>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -45,6 +47,8 @@ private slots:
     void namesShowWhole();
     void videoSettingsShowWhole_data();
     void videoSettingsShowWhole();
+    void settingsPageShowsWhole_data();
+    void settingsPageShowsWhole();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -83,6 +87,19 @@ void resizeWindow(MainWindow* window, QSize size)
     window->resize(size);
     QTRY_COMPARE(window->size(), size);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// The labels under the widget that do not show whole where they show, within their parents.
+QString cutLabels(QWidget* widget)
+{
+    QStringList cut;
+    for (CWidgetText* label : widget->findChildren<CWidgetText*>()) {
+        const int whole = QFontMetrics(label->font()).horizontalAdvance(label->text()) + horizontal(label->contentsMargins());
+        const int shown = label->visibleRegion().boundingRect().width();
+        if (shown < whole)
+            cut.append(QStringLiteral("%1: %2 < %3").arg(label->text()).arg(shown).arg(whole));
+    }
+    return cut.join(QStringLiteral("; "));
 }
 
 void addScreens()
@@ -238,11 +255,57 @@ void TestProjectPageWidth::videoSettingsShowWhole()
     QFETCH(QSize, screen);
     MainWindow* window = m_fixture->window();
     resizeWindow(window, screen);
-    QWidget* box = window->projectPage()->videoSettingsBox();
-    for (CWidgetText* label : box->findChildren<CWidgetText*>()) {
-        const int whole = QFontMetrics(label->font()).horizontalAdvance(label->text()) + horizontal(label->contentsMargins());
-        QVERIFY2(label->width() >= whole, qPrintable(QStringLiteral("%1: %2 < %3").arg(label->text()).arg(label->width()).arg(whole)));
-    }
+    const QString cut = cutLabels(window->projectPage()->videoSettingsBox());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+}
+
+void TestProjectPageWidth::settingsPageShowsWhole_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("chosenOpen");
+    QTest::newRow("1366x768, chosen before") << QSize(1366, 768) << false;
+    QTest::newRow("1366x768, chosen on the page") << QSize(1366, 768) << true;
+    QTest::newRow("1920x1080, chosen on the page") << QSize(1920, 1080) << true;
+}
+
+// With the transition and the motion of the widest names as defaults, every text of the settings
+// page shows whole.
+void TestProjectPageWidth::settingsPageShowsWhole()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, chosenOpen);
+    MainWindow* window = m_fixture->window();
+    resizeWindow(window, screen);
+    SettingsBox* settings = window->settingsBox();
+    auto* transitions = settings->findChild<TransitionSelector*>();
+    auto* motions = settings->findChild<MotionSelector*>();
+    const QFontMetrics metrics(transitions->textFont());
+    const auto widest = [&metrics](const QStringList& names) {
+        return int(std::max_element(names.begin(), names.end(), [&metrics](const QString& a, const QString& b) {
+                       return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+                   }) - names.begin());
+    };
+    const TransitionType transition = transitions->transition();
+    const MotionType motion = motions->motion();
+    const auto restore = qScopeGuard([&] {
+        transitions->setTransition(transition);
+        motions->setMotion(motion);
+    });
+    const auto choose = [&] {
+        transitions->setTransition(TransitionType(widest(transitionNames())));
+        motions->setMotion(MotionType(widest(motionNames())));
+    };
+    if (!chosenOpen)
+        choose();
+    window->showSettings();
+    QTRY_VERIFY(settings->isVisible());
+    if (chosenOpen)
+        choose();
+    // Painted, the selectors know whether their texts are elided.
+    QTRY_VERIFY((settings->grab(), !transitions->isTextElided() && !motions->isTextElided()));
+    const QString cut = cutLabels(settings);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QVERIFY(settings->geometry().right() <= window->rect().right());
 }
 
 TY_MAINWINDOW_TEST_MAIN(TestProjectPageWidth)
