@@ -48,6 +48,8 @@ private slots:
     void maximumLinesStayInsideBlock();
     void overlongWordIsElidedOnItsLine_data();
     void overlongWordIsElidedOnItsLine();
+    void wrappedWidthIsTheLeastThatFits_data();
+    void wrappedWidthIsTheLeastThatFits();
 };
 
 void TestTextBlock::size_data()
@@ -181,6 +183,38 @@ void TestTextBlock::overlongWordIsElidedOnItsLine()
                       QTextOption::WordWrap, Qt::ElideRight, 0, 0, &elided);
     });
     QVERIFY(!elided);
+}
+
+void TestTextBlock::wrappedWidthIsTheLeastThatFits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("two words, two lines") << QStringLiteral("Перекрёстное растворение") << 2;
+    QTest::newRow("four words, two lines") << QStringLiteral("Сдвиг по вертикали (наружу)") << 2;
+    QTest::newRow("five words, three lines") << QStringLiteral("Сдвиг из верхнего левого угла") << 3;
+    QTest::newRow("one word") << QStringLiteral("Пикселизация") << 2;
+    QTest::newRow("one line") << QStringLiteral("Очистить список (999)") << 1;
+}
+
+// Drawn at that width in as many lines, the text shows whole; a pixel narrower, it does not.
+void TestTextBlock::wrappedWidthIsTheLeastThatFits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    const int width = wrappedTextWidth(text, testFont(), lines);
+    const int height = lines * QFontMetrics(testFont()).lineSpacing();
+    const auto elidedAt = [&](int blockWidth) {
+        bool elided = false;
+        paintAtRatio(QSize(blockWidth, height), 1.0, [&](QPainter* painter) {
+            painter->setFont(testFont());
+            drawTextBlock(painter, text, QRectF(0, 0, blockWidth, height), Qt::AlignLeft | Qt::AlignTop,
+                          QTextOption::WordWrap, Qt::ElideRight, 0, lines, &elided);
+        });
+        return elided;
+    };
+    QVERIFY(width <= QFontMetrics(testFont()).horizontalAdvance(text) + 1);
+    QVERIFY2(!elidedAt(width), qPrintable(QString::number(width)));
+    QVERIFY2(elidedAt(width - 1), qPrintable(QString::number(width)));
 }
 
 TY_UI_TEST_MAIN(TestTextBlock)

@@ -39,7 +39,8 @@ bool fitsInLines(const QStringList& texts, const QFont& font, int width, int max
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            if (++lines > maxLines || line.naturalTextWidth() > width + kWidthTolerance) {
+            // Without the drawing's tolerance: a width measured here holds on any device.
+            if (++lines > maxLines || line.naturalTextWidth() > width) {
                 layout.endLayout();
                 return false;
             }
