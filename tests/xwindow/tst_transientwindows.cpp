@@ -1,6 +1,7 @@
 // Dialogs, message boxes and popups under a real window manager: each is transient for the window
-// it belongs to, so a click on that window's title bar leaves the box above it, and Escape still
-// reaches the box.
+// it belongs to, so a click on that window's title bar leaves the box above it, and the click,
+// also on the window's body, gives the keyboard focus back to the box, which Escape and Enter
+// reach.
 
 #include "support/Openbox.h"
 #include "support/RealDisplay.h"
@@ -90,6 +91,15 @@ bool managerHandledInput()
     return openbox->sync();
 }
 
+// The window that has the X server's keyboard focus.
+WId inputFocus()
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(QX11Info::display(), &focus, &revert);
+    return focus;
+}
+
 bool stackedAbove(QWidget* upper, QWidget* lower)
 {
     const QVector<unsigned long> stacking = managerStacking();
@@ -109,6 +119,8 @@ private slots:
     void transientForItsWindow_data();
     void transientForItsWindow();
     void boxStaysAboveAfterClickOnItsWindow();
+    void clickOnBlockedWindowGivesFocusBack_data();
+    void clickOnBlockedWindowGivesFocusBack();
 };
 
 void TransientWindowsTest::initTestCase()
@@ -170,6 +182,41 @@ void TransientWindowsTest::boxStaysAboveAfterClickOnItsWindow()
         fakeKey(XK_Escape);
     });
     QCOMPARE(box->exec(CWindow::CenteredOnParent), 0);
+    QVERIFY(!watchdog.fired());
+}
+
+void TransientWindowsTest::clickOnBlockedWindowGivesFocusBack_data()
+{
+    QTest::addColumn<bool>("messageBoxShown");
+    QTest::addColumn<bool>("onTitleBar");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("message box, title bar, Escape") << true << true << int(XK_Escape) << 0;
+    QTest::newRow("message box, body, Enter") << true << false << int(XK_Return) << 1;
+    QTest::newRow("dialog, body, Escape") << false << false << int(XK_Escape) << 0;
+}
+
+void TransientWindowsTest::clickOnBlockedWindowGivesFocusBack()
+{
+    QFETCH(bool, messageBoxShown);
+    QFETCH(bool, onTitleBar);
+    QFETCH(int, key);
+    QFETCH(int, result);
+    MainScene scene;
+    CDialog dialog(&scene.window, CWindow::Default, false);
+    dialog.setTitle(QStringLiteral("Dialog"));
+    dialog.contentPanel()->setMinimumSize(300, 160);
+    std::unique_ptr<CDialogMessage> box = messageBox(&scene.window);
+    CDialog* shown = messageBoxShown ? box.get() : &dialog;
+    NestedLoopWatchdog watchdog(40000);
+    whenShown(shown, [&] {
+        const QPoint body = scene.window.mapToGlobal(QPoint(scene.window.width() / 2, scene.window.height() - 40));
+        fakeClick(onTitleBar ? globalCentre(scene.window.titleBar()->titleLabel()) : body);
+        QVERIFY(managerHandledInput());
+        QTRY_COMPARE_WITH_TIMEOUT(inputFocus(), shown->winId(), 10000);
+        fakeKey(static_cast<unsigned long>(key));
+    });
+    QCOMPARE(shown->exec(CWindow::CenteredOnParent), result);
     QVERIFY(!watchdog.fired());
 }
 

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <QX11Info>
 #include <QtMath>
+#include <private/qguiapplication_p.h>
 
 #include <xcb/xcb.h>
 
@@ -109,6 +110,17 @@ void sendMissedRelease(QWindow* window)
     // Sent with no event mask, it goes to the window's own client: this one.
     xcb_send_event(connection, false, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&release));
     xcb_flush(connection);
+}
+
+// Whether the native event is the X server's focus coming to a window (not only to where the
+// pointer is).
+bool isFocusIn(const QByteArray& eventType, void* message)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    return (event->response_type & 0x7f) == XCB_FOCUS_IN
+           && reinterpret_cast<const xcb_focus_in_event_t*>(event)->detail != XCB_NOTIFY_DETAIL_POINTER;
 }
 
 } // namespace
@@ -426,8 +438,14 @@ QSize CPlatformIntegration::nativeSize() const
     return QSize(qRound(size.width()), qRound(size.height()));
 }
 
-bool CPlatformIntegration::nativeEvent(const QByteArray&, void*, long*)
+bool CPlatformIntegration::nativeEvent(const QByteArray& eventType, void* message, long*)
 {
+    // A click on a window that a modal one blocks has the window manager focus it, where Qt drops
+    // the keys; Qt itself passes the focus on only from behind an application-modal window.
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (modal && isFocusIn(eventType, message) && d->nativeWindow
+        && QGuiApplicationPrivate::instance()->isWindowBlocked(d->nativeWindow))
+        modal->requestActivate();
     return false;
 }
 

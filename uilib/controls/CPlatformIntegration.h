@@ -55,7 +55,8 @@ public:
 
     // The client size in device pixels.
     QSize nativeSize() const;
-    // No native message needs handling here.
+    // Passes the focus that a window blocked by a modal one gets on to the modal one; handles no
+    // message itself.
     bool nativeEvent(const QByteArray& eventType, void* message, long* result);
 
     // The area under a point in global logical pixels.
