@@ -248,10 +248,7 @@ int main(int argc, char** argv)
     openbox = &manager;
     std::unique_ptr<DockPanel> dock = panelAsAsked(manager, qgetenv("TY_TEST_PANEL"));
     panel = dock.get();
-    return runMainWindowTestMain(argc, argv, [](int count, char** values) {
-        MainWindowScreenTest test;
-        return QTest::qExec(&test, count, values);
-    });
+    return runMainWindowTestMain(argc, argv, [] { return std::unique_ptr<QObject>(new MainWindowScreenTest); });
 }
 
 #include "tst_mainwindowscreen.moc"

@@ -107,7 +107,7 @@ void showOnProjectPage(MainWindow* window, ProjectFile* project)
     QTRY_VERIFY(page->audioBox()->footer()->isVisible());
 }
 
-int runMainWindowTestMain(int argc, char** argv, int (*run)(int, char**))
+int runMainWindowTestMain(int argc, char** argv, std::unique_ptr<QObject> (*makeTest)())
 {
     PrivateFolders folders;
     if (!folders.isValid())
@@ -127,6 +127,8 @@ int runMainWindowTestMain(int argc, char** argv, int (*run)(int, char**))
     messages.showMissingFiles = [](const QStringList&) {};
     messages.showCreationError = [](const QString& error) { pageMessages().errors.append(error); };
     ProjectPage::setMessages(messages);
+    const std::unique_ptr<QObject> test = makeTest();
+    QTest::qInit(test.get(), argc, argv);
     // The first showing reopens the latest project: it comes before the tests, not amid one.
     QSignalSpy firstShown(app.systemTools(), &CSystemTools::mainWindowShowedFirstTimeInCurrentSession);
     app.init();
@@ -134,7 +136,8 @@ int runMainWindowTestMain(int argc, char** argv, int (*run)(int, char**))
         qCritical("The main window's first showing did not come.");
         return 1;
     }
-    const int code = run(argc, argv);
+    const int code = QTest::qRun();
+    QTest::qCleanup();
     s_app = nullptr;
     return code;
 }

@@ -79,13 +79,15 @@ std::unique_ptr<ProjectFile> photoAndMusicProject(const QString& folder);
 // Binds the project (which must outlive the window) and shows the project page with its music.
 void showOnProjectPage(MainWindow* window, ProjectFile* project);
 
-int runMainWindowTestMain(int argc, char** argv, int (*run)(int, char**));
+// Runs the test object that makeTest gives. QTest reads its options before the application's
+// worker threads start: an option that ends the program (-functions, -help, a wrong one) calls
+// exit(), which would leave them drawing while the globals they use are torn down.
+int runMainWindowTestMain(int argc, char** argv, std::unique_ptr<QObject> (*makeTest)());
 
 #define TY_MAINWINDOW_TEST_MAIN(Test)                                                \
     int main(int argc, char** argv)                                                  \
     {                                                                                \
-        return runMainWindowTestMain(argc, argv, [](int count, char** values) {     \
-            Test test;                                                               \
-            return QTest::qExec(&test, count, values);                               \
+        return runMainWindowTestMain(argc, argv, [] {                                \
+            return std::unique_ptr<QObject>(new Test);                               \
         });                                                                          \
     }
