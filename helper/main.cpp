@@ -138,7 +138,6 @@ int main(int argc, char** argv)
     av_log_set_level(AV_LOG_QUIET);
     qInstallMessageHandler(&onlyFatalMessages);
     Application app(argc, argv);
-    PoolThreads::startAndKeep();
     StopSignals::install();
     // While it is installed, the crash reporter's hooks take SIGTERM and SIGINT over.
     CrashReportGate::setUp(&app, QDateTime::currentDateTime(), kReporterVersion,
@@ -149,6 +148,8 @@ int main(int argc, char** argv)
     addOptions(parser);
     if (!readCommandLine(parser))
         return RequestUnreadable;
+    // After the parser, whose help and version end the program with no thread to stop.
+    PoolThreads::startAndKeep();
     app.setCacheRoot(parser.value(kCache));
 
 #ifndef __SANITIZE_ADDRESS__ // whose report of a fault must reach standard error before the end
