@@ -432,7 +432,11 @@ void TestSystemTools::realFileDialogAnsweredByTimer()
     QTimer poll;
     whenFileDialogShows(poll, [&](QFileDialog* dialog) {
         seen = true;
-        dialog->selectFile(answer);
+        // selectFile() leaves the name box alone once it has the focus, which the dialog
+        // gives it when it becomes active: the name is typed into the box instead.
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(box);
+        box->setText(answer);
         static_cast<QDialog*>(dialog)->accept();
     });
     NestedLoopWatchdog watchdog(20000);
