@@ -66,7 +66,18 @@ bool markMayLive(int fd)
                             QDateTime::currentMSecsSinceEpoch() - qint64(info.st_mtime) * 1000);
 }
 
-FileClaim::State stateOfOpen(int fd, int operation)
+// Whether a living run claims the open mark. A free lock does not say its run is gone: the
+// run's own lock may have failed (another machine's mount without locks, a lock service
+// started after it claimed), so the run the text names decides then too.
+FileClaim::State stateOfMark(int fd, int operation)
+{
+    if (tryLock(fd, operation) == Lock::HeldElsewhere || markMayLive(fd))
+        return FileClaim::State::Held;
+    return FileClaim::State::Free;
+}
+
+// Whether a living run holds a file an older run locked itself, which holds no mark's text.
+FileClaim::State stateOfLocked(int fd, int operation)
 {
     switch (tryLock(fd, operation)) {
     case Lock::Taken:
@@ -77,6 +88,21 @@ FileClaim::State stateOfOpen(int fd, int operation)
         break;
     }
     return markMayLive(fd) ? FileClaim::State::Held : FileClaim::State::Free;
+}
+
+using StateOfOpen = FileClaim::State (*)(int fd, int operation);
+
+// Held while removing where locks work, so that a run cannot claim the file meanwhile.
+bool removeIfFree(const QString& path, const QString& claimed, StateOfOpen stateOfOpen)
+{
+    // Opened for writing: an NFS mount takes no exclusive lock on a file open for reading only.
+    const int fd = openFile(path, O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool removed = stateOfOpen(fd, LOCK_EX) == FileClaim::State::Free && namesFile(path, fd)
+        && (claimed.isEmpty() || removeFile(claimed)) && removeFile(path);
+    ::close(fd);
+    return removed;
 }
 
 } // namespace
@@ -134,20 +160,17 @@ FileClaim::State FileClaim::stateOf(const QString& path)
     const int fd = openFile(path, O_RDONLY);
     if (fd < 0)
         return errno == ENOENT ? State::Missing : State::Held;
-    const State state = stateOfOpen(fd, LOCK_SH);
+    const State state = stateOfMark(fd, LOCK_SH);
     ::close(fd);
     return state;
 }
 
 bool FileClaim::removeUnclaimed(const QString& path, const QString& claimed)
 {
-    // Opened for writing: an NFS mount takes no exclusive lock on a file open for reading only.
-    const int fd = openFile(path, O_RDWR);
-    if (fd < 0)
-        return false;
-    // Held while removing where locks work, so that a run cannot claim the mark meanwhile.
-    const bool removed = stateOfOpen(fd, LOCK_EX) == State::Free && namesFile(path, fd)
-        && (claimed.isEmpty() || removeFile(claimed)) && removeFile(path);
-    ::close(fd);
-    return removed;
+    return removeIfFree(path, claimed, stateOfMark);
+}
+
+bool FileClaim::removeUnlocked(const QString& path)
+{
+    return removeIfFree(path, QString(), stateOfLocked);
 }

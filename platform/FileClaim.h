@@ -27,12 +27,16 @@ public:
     bool claimNew(const QString& path);
     void release();
 
-    // Whether a living process claims the mark. One that cannot be opened counts as held:
-    // it is left alone. Links are never followed.
+    // Whether a living process claims the mark: by its lock, or by the run its text names,
+    // which counts also where the lock is free, as that run's own lock may have failed. One
+    // that cannot be opened counts as held: it is left alone. Links are never followed.
     static State stateOf(const QString& path);
     // Removes the mark when no living process claims it, and first the file it claims when
     // one is given; true when both are gone.
     static bool removeUnclaimed(const QString& path, const QString& claimed = QString());
+    // Removes a file that an older run claimed by a lock on the file itself, without a mark,
+    // when no lock holds it; true when it is gone.
+    static bool removeUnlocked(const QString& path);
 
 private:
     // Takes the open mark as this claim's; closes it and returns false when another claim

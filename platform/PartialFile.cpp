@@ -41,7 +41,7 @@ bool createNew(const QString& path)
 bool removeIfGone(const QString& partial)
 {
     const QString mark = PartialFile::markOf(partial);
-    return QFileInfo(mark).isFile() ? FileClaim::removeUnclaimed(mark, partial) : FileClaim::removeUnclaimed(partial);
+    return QFileInfo(mark).isFile() ? FileClaim::removeUnclaimed(mark, partial) : FileClaim::removeUnlocked(partial);
 }
 
 } // namespace

@@ -16,9 +16,9 @@ const QString kMark = QStringLiteral("/.run.lock");
 // How long a folder without a mark is taken for one whose run is about to claim it.
 constexpr qint64 kClaimingMs = 60 * 1000;
 
-FileClaim::State markOf(const QString& folder)
+FileClaim::State markStateOf(const QString& folder)
 {
-    return FileClaim::stateOf(folder + kMark);
+    return FileClaim::stateOf(RunFolder::markOf(folder));
 }
 
 QFileInfoList foldersIn(const QString& folder)
@@ -30,12 +30,12 @@ bool holdsClaimedFolder(const QString& folder)
 {
     const QFileInfoList inside = foldersIn(folder);
     return std::any_of(inside.cbegin(), inside.cend(),
-                       [](const QFileInfo& entry) { return markOf(entry.filePath()) == FileClaim::State::Held; });
+                       [](const QFileInfo& entry) { return markStateOf(entry.filePath()) == FileClaim::State::Held; });
 }
 
 bool inUse(const QFileInfo& folder)
 {
-    const FileClaim::State mark = markOf(folder.filePath());
+    const FileClaim::State mark = markStateOf(folder.filePath());
     if (mark == FileClaim::State::Held || holdsClaimedFolder(folder.filePath()))
         return true;
     return mark == FileClaim::State::Missing
@@ -49,7 +49,12 @@ bool RunFolder::claim(const QString& path)
     m_mark.release();
     if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
         return false;
-    return m_mark.claim(path + kMark);
+    return m_mark.claim(markOf(path));
+}
+
+QString RunFolder::markOf(const QString& folder)
+{
+    return folder + kMark;
 }
 
 QStringList RunFolder::sweep(const QString& root)

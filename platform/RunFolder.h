@@ -14,9 +14,11 @@ public:
     // Creates the folder with its parents when missing and claims it until the object goes
     // (the folder stays); false when it cannot be created or claimed.
     bool claim(const QString& path);
+    // The mark that claims a run folder, inside it.
+    static QString markOf(const QString& folder);
 
     // Removes every folder directly under root that belongs to the user and that no living
-    // process claims, itself or in a folder directly inside it. A folder without a mark is
+    // process claims (see FileClaim::stateOf), itself or in a folder directly inside it. A folder without a mark is
     // left while it changed in the last minute, as its run may be about to claim it. Links
     // are never followed. Returns the names of the folders removed.
     static QStringList sweep(const QString& root);

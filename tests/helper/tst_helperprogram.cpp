@@ -16,7 +16,10 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 extern "C" {
@@ -1375,38 +1378,46 @@ void TestHelperProgram::stopWhileProgramsRun()
 void TestHelperProgram::partialOfAKilledRunSweptByTheNext_data()
 {
     QTest::addColumn<bool>("locks");
-    QTest::newRow("a folder with locks") << true;
-    QTest::newRow("a folder without locks") << false;
+    QTest::addColumn<bool>("laterLocks");
+    QTest::newRow("a folder with locks") << true << true;
+    QTest::newRow("a folder without locks") << false << false;
+    QTest::newRow("locks that fail for the killed run only") << false << true;
 }
 
 // A run killed with SIGKILL while it joins video and sound leaves its partial file beside
 // the output; a run into that folder while it lives leaves it, the first one after it is
 // gone removes it. Where the folder's file system keeps no locks, the runs write their
-// videos all the same and tell a living run from a gone one by the process its mark names.
+// videos all the same and tell a living run from a gone one by the process its mark names,
+// also where the later runs' locks work (another machine's mount, a lock service started
+// meanwhile) and the killed run's did not.
 void TestHelperProgram::partialOfAKilledRunSweptByTheNext()
 {
     QFETCH(bool, locks);
+    QFETCH(bool, laterLocks);
     StallingTool tool("-c:v");
     QVERIFY(tool.isValid());
     const QString tone = m_dir->filePath("tone.wav");
     QVERIFY(SoundFixture::makeTone(tone, 1));
     QJsonObject document = project(500, 500);
     document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", tone}}}}};
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!locks) {
-        environment.insert("LD_PRELOAD", TY_NO_LOCKS_SHIM);
-        environment.insert("TY_NO_LOCKS_UNDER", QFileInfo(m_dir->path()).canonicalFilePath());
+    const auto environment = [this](bool withLocks) {
+        QProcessEnvironment values = QProcessEnvironment::systemEnvironment();
+        if (withLocks)
+            return values;
+        values.insert("LD_PRELOAD", TY_NO_LOCKS_SHIM);
+        values.insert("TY_NO_LOCKS_UNDER", QFileInfo(m_dir->path()).canonicalFilePath());
         // The sanitizers' runtime need not come first.
-        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-    }
-    const auto run = [&environment](const QStringList& arguments) {
+        values.insert("ASAN_OPTIONS", values.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        return values;
+    };
+    const auto run = [&environment, laterLocks](const QStringList& arguments) {
         HelperProcess helper;
-        helper.setProcessEnvironment(environment);
+        helper.setProcessEnvironment(environment(laterLocks));
         helper.start(arguments);
         return helper.finish();
     };
     HelperProcess killed;
-    QProcessEnvironment stalling = environment;
+    QProcessEnvironment stalling = environment(locks);
     stalling.insert("PATH", QString::fromLocal8Bit(tool.path()));
     killed.setProcessEnvironment(stalling);
     killed.start(arguments(request(document, "killed.json")));
@@ -1418,9 +1429,14 @@ void TestHelperProgram::partialOfAKilledRunSweptByTheNext()
     QCOMPARE(left.size(), 2);
     QVERIFY2(left.first().endsWith(".mp4"), qPrintable(left.first()));
     QCOMPARE(left.last(), left.first() + ".run");
-    // The run's claim is a lock on its mark where the folder keeps locks.
-    const bool locked = FileClaim::stateOf(m_dir->filePath(left.last())) == FileClaim::State::Held;
+    // The run's claim is a lock on its mark where the folder keeps locks, and its mark's text.
+    const QByteArray mark = QFile::encodeName(m_dir->filePath(left.last()));
+    const int fd = ::open(mark.constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
     QCOMPARE(locked, locks);
+    QCOMPARE(FileClaim::stateOf(m_dir->filePath(left.last())), FileClaim::State::Held);
 
     document["file_name"] = m_dir->filePath("beside.mp4");
     QCOMPARE(run(arguments(request(document, "beside.json"))), 0);

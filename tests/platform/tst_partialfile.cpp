@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "platform/PartialFile.h"
-#include "platform/RunMark.h"
+#include "support/MarkFixture.h"
 
 #include <memory>
 
@@ -63,6 +63,8 @@ private slots:
     void sweep();
     void sweepMarks_data();
     void sweepMarks();
+    void sweepUnlocked_data();
+    void sweepUnlocked();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -143,8 +145,7 @@ void TestPartialFile::sweep()
     } else if (kind == "gone") {
         // A killed run leaves its mark as it was, no longer claimed.
         QVERIFY(makeFile(path));
-        QFile mark(PartialFile::markOf(path));
-        QVERIFY(mark.open(QIODevice::WriteOnly) && mark.write(RunMark::own()) > 0);
+        QVERIFY(MarkFixture::writeGone(PartialFile::markOf(path)));
     } else if (kind.startsWith("older")) {
         QVERIFY(makeFile(path));
         if (kind == "older claimed") {
@@ -180,10 +181,33 @@ void TestPartialFile::sweepMarks()
     const QString mark = PartialFile::markOf(PartialFile::pathBeside(m_folder->filePath("show.webm")));
     FileClaim claim;
     QVERIFY(claim.claimNew(mark));
-    if (!claimed)
+    if (!claimed) {
         claim.release();
+        QVERIFY(MarkFixture::writeGone(mark));
+    }
     QVERIFY(PartialFile::sweep(m_folder->path()).isEmpty());
     QCOMPARE(QFileInfo::exists(mark), claimed);
+}
+
+void TestPartialFile::sweepUnlocked_data()
+{
+    MarkFixture::addUnlockedRows();
+}
+
+// A sweep whose lock on a mark holds keeps the partial file all the same while the run the
+// mark names may live: that run's own lock may have failed.
+void TestPartialFile::sweepUnlocked()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, ageMs);
+    QFETCH(bool, kept);
+    const QString path = PartialFile::pathBeside(m_folder->filePath("show.mp4"));
+    QVERIFY(makeFile(path));
+    QVERIFY(MarkFixture::write(PartialFile::markOf(path), text, ageMs));
+    const QStringList removed = PartialFile::sweep(m_folder->path());
+    QCOMPARE(QFileInfo::exists(path), kept);
+    QCOMPARE(QFileInfo::exists(PartialFile::markOf(path)), kept);
+    QCOMPARE(removed, kept ? QStringList() : QStringList{QFileInfo(path).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestPartialFile)

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "platform/RunFolder.h"
+#include "support/MarkFixture.h"
 
 #include <ctime>
 #include <memory>
@@ -16,6 +17,8 @@ private slots:
     void claimMakesTheFolder();
     void sweep_data();
     void sweep();
+    void sweepUnlocked_data();
+    void sweepUnlocked();
 
 private:
     QString folder(const QString& name) const { return m_root->filePath(name); }
@@ -35,8 +38,12 @@ void TestRunFolder::init()
 
 bool TestRunFolder::makeLeftOver(const QString& path) const
 {
-    RunFolder gone;
-    return gone.claim(path) && QFile(path + "/work.bin").open(QIODevice::WriteOnly);
+    {
+        RunFolder killed;
+        if (!killed.claim(path))
+            return false;
+    }
+    return QFile(path + "/work.bin").open(QIODevice::WriteOnly) && MarkFixture::writeGone(RunFolder::markOf(path));
 }
 
 void TestRunFolder::claimMakesTheFolder()
@@ -95,6 +102,26 @@ void TestRunFolder::sweep()
     QCOMPARE(removed, kept ? QStringList() : QStringList{"run"});
     if (kind == "link")
         QVERIFY(QFileInfo::exists(m_other->filePath("run/work.bin")));
+}
+
+void TestRunFolder::sweepUnlocked_data()
+{
+    MarkFixture::addUnlockedRows();
+}
+
+// A sweep whose lock on a mark holds keeps the folder all the same while the run the mark
+// names may live: that run's own lock may have failed.
+void TestRunFolder::sweepUnlocked()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, ageMs);
+    QFETCH(bool, kept);
+    const QString path = folder("run");
+    QVERIFY(QDir().mkpath(path));
+    QVERIFY(MarkFixture::write(RunFolder::markOf(path), text, ageMs));
+    const QStringList removed = RunFolder::sweep(m_root->path());
+    QCOMPARE(QFileInfo::exists(path), kept);
+    QCOMPARE(removed, kept ? QStringList() : QStringList{"run"});
 }
 
 QTEST_GUILESS_MAIN(TestRunFolder)

@@ -1,27 +1,12 @@
 #include <QtTest>
 
 #include "platform/RunMark.h"
+#include "support/MarkFixture.h"
 
 #include <unistd.h>
 
-namespace {
-
-// No process has this id: ids stay below the largest the system gives out.
-QByteArray pidOfNoProcess()
-{
-    QFile limit("/proc/sys/kernel/pid_max");
-    return limit.open(QIODevice::ReadOnly) ? limit.readAll().trimmed() : QByteArray();
-}
-
-// The mark of this process with one field replaced.
-QByteArray ownWith(int field, const QByteArray& value)
-{
-    QList<QByteArray> fields = RunMark::own().trimmed().split(' ');
-    fields[field] = value;
-    return fields.join(' ') + '\n';
-}
-
-} // namespace
+using MarkFixture::ownWith;
+using MarkFixture::pidOfNoProcess;
 
 // What a mark's text tells of its run where no lock does.
 class TestRunMark : public QObject
@@ -46,7 +31,7 @@ void TestRunMark::mayLive_data()
 {
     constexpr qint64 kMinuteMs = 60 * 1000;
     constexpr qint64 kDayMs = 24 * 60 * kMinuteMs;
-    const QByteArray otherId = "0123456789abcdef0123456789abcdef";
+    const QByteArray otherId = MarkFixture::otherId();
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<qint64>("ageMs");
     QTest::addColumn<bool>("lives");

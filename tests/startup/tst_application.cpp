@@ -8,6 +8,7 @@
 #include "platform/RunFolder.h"
 #include "slideshow/Application.h"
 #include "support/AppTestSupport.h"
+#include "support/MarkFixture.h"
 
 #include <memory>
 
@@ -86,9 +87,12 @@ void TestApplication::initSweepsRunsThatAreGone()
                                 AppPaths::tempCacheDir() + "/session",
                                 AppPaths::tempCacheDir() + "/session/{killed helper}"};
     for (const QString& folder : leftOvers) {
-        RunFolder gone;
-        QVERIFY(gone.claim(folder));
+        {
+            RunFolder killed;
+            QVERIFY(killed.claim(folder));
+        }
         QVERIFY(QFile(folder + "/request.json").open(QIODevice::WriteOnly));
+        QVERIFY(MarkFixture::writeGone(RunFolder::markOf(folder)));
     }
     HangWatchdog watchdog(60000, "application init");
     QVERIFY(m_app->init());
