@@ -34,10 +34,11 @@ bool outputFailed(std::string* error, const std::string& output, const Reason& w
     return failWith(error, Reason(Reason::WavNotWritten, {QString::fromStdString(output), why.text()}).text().toStdString());
 }
 
-// What the system says of the last failed call.
-Reason systemFailure()
+// What the system says of the stream's last failed call, or of this thread's.
+Reason systemFailure(FileByteStream& stream)
 {
-    return Reason(Reason::WriteFailed, {QString::fromLocal8Bit(std::strerror(errno))});
+    const int error = stream.lastError();
+    return Reason(Reason::WriteFailed, {QString::fromLocal8Bit(std::strerror(error != 0 ? error : errno))});
 }
 
 } // namespace
@@ -58,13 +59,13 @@ bool convertFile(const std::string& input, const std::string& output, std::strin
         return outputFailed(error, output, Reason(Reason::CannotOpen, {QString::fromLocal8Bit(std::strerror(errno))}));
     std::unique_ptr<CWavSink> sink;
     if (failed(CWavSink::create(byteStream, sink)))
-        return outputFailed(error, output, systemFailure());
+        return outputFailed(error, output, systemFailure(*byteStream));
     if (!ConvertSession(source, *sink).run()) {
         if (!source.errorText().empty())
             return failWith(error, source.errorText());
-        return outputFailed(error, output, systemFailure());
+        return outputFailed(error, output, systemFailure(*byteStream));
     }
     if (!file.commit())
-        return outputFailed(error, output, systemFailure());
+        return outputFailed(error, output, systemFailure(*byteStream));
     return true;
 }

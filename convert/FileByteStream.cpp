@@ -45,8 +45,7 @@ MediaStatus FileByteStream::setCurrentPosition(std::uint64_t position)
         return MediaStatus::Shutdown;
     if (position > static_cast<std::uint64_t>(INT64_MAX))
         return MediaStatus::InvalidArg;
-    return lseek(m_fd, static_cast<off_t>(position), SEEK_SET) == -1 ? MediaStatus::IoError
-                                                                     : MediaStatus::Ok;
+    return lseek(m_fd, static_cast<off_t>(position), SEEK_SET) == -1 ? failed(errno) : MediaStatus::Ok;
 }
 
 MediaStatus FileByteStream::write(const std::uint8_t* data, std::size_t size)
@@ -59,7 +58,7 @@ MediaStatus FileByteStream::write(const std::uint8_t* data, std::size_t size)
         if (written == -1 && errno == EINTR)
             continue;
         if (written <= 0)
-            return MediaStatus::IoError;
+            return failed(written == 0 ? EIO : errno);
         data += written;
         size -= static_cast<std::size_t>(written);
     }
@@ -73,5 +72,18 @@ MediaStatus FileByteStream::close()
         return MediaStatus::Ok;
     const int result = ::close(m_fd);
     m_fd = -1;
-    return result == 0 ? MediaStatus::Ok : MediaStatus::IoError;
+    return result == 0 ? MediaStatus::Ok : failed(errno);
+}
+
+int FileByteStream::lastError()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastError;
+}
+
+// Under the mutex: the writing thread's errno is its own.
+MediaStatus FileByteStream::failed(int error)
+{
+    m_lastError = error;
+    return MediaStatus::IoError;
 }

@@ -21,11 +21,16 @@ public:
     MediaStatus setCurrentPosition(std::uint64_t position) override;
     MediaStatus write(const std::uint8_t* data, std::size_t size) override;
     MediaStatus close() override;
+    // The system's error of the last call that failed, from any thread; 0 while none did.
+    int lastError();
 
 private:
+    MediaStatus failed(int error);
+
     explicit FileByteStream(int fd);
 
     std::mutex m_mutex;
     int m_fd;
+    int m_lastError = 0;
     const unsigned m_capabilities;
 };

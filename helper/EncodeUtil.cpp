@@ -4,6 +4,7 @@
 #include "helper/MediaFile.h"
 #include "platform/ToolRun.h"
 #include "model/AppPaths.h"
+#include "platform/OutputFailure.h"
 #include "platform/ToolPaths.h"
 
 #include <QDir>
@@ -75,8 +76,13 @@ EncodeUtil::EncodeUtil(const QString& workFolder)
 
 bool EncodeUtil::executeUtility(const QStringList& arguments, const QString& outputFile) const
 {
-    return ToolRun::run(m_ffmpeg, arguments, m_workFolder, ToolRun::NoLimit, nullptr, m_stop) == 0
-        && hasContent(outputFile);
+    QByteArray errors;
+    const int code = ToolRun::run(m_ffmpeg, arguments, m_workFolder, ToolRun::NoLimit, &errors, m_stop);
+    // ffmpeg ends with 0 also when it could not write its output whole.
+    const QString failure = OutputFailure::ofFfmpeg(errors, absolute(outputFile));
+    if (!failure.isEmpty())
+        m_writeFailures << OutputFailure::wavLine(absolute(outputFile), failure);
+    return code == 0 && failure.isEmpty() && hasContent(outputFile);
 }
 
 bool EncodeUtil::writeConcatList(const QString& listFile, const QStringList& files) const
@@ -204,11 +210,14 @@ bool EncodeUtil::ffmpegTranscode(const QString& source, const QString& wavFile, 
 
 bool EncodeUtil::runConverter(const QString& source, const QString& wavFile) const
 {
-    // The converter ends with 0 even when it failed, so its file decides.
-    return ToolRun::run(m_converter, converterArguments(source, wavFile), m_workFolder,
-                        ToolRun::NoLimit, nullptr, m_stop)
-        == 0
-        && hasContent(wavFile);
+    QByteArray errors;
+    const int code = ToolRun::run(m_converter, converterArguments(source, wavFile), m_workFolder,
+                                  ToolRun::NoLimit, &errors, m_stop);
+    const QString failure = OutputFailure::ofConverter(errors);
+    if (!failure.isEmpty())
+        m_writeFailures << failure;
+    // It ended with 0 also when it failed, so its file decides too.
+    return code == 0 && hasContent(wavFile);
 }
 
 void EncodeUtil::audioCodecArgs(QStringList& arguments, const QString& outputFile)

@@ -28,6 +28,9 @@ public:
     void setStopCheck(const ToolRun::StopCheck& stop) { m_stop = stop; }
 
     bool executeUtility(const QStringList& arguments, const QString& outputFile) const;
+    // Each file a run of this object could not write (ffmpeg's or the converter's; each but
+    // the mux's is a WAV file), as a line of the catalogue with the system's text, in order.
+    QStringList writeFailures() const { return m_writeFailures; }
     // Joins the files in order (see concatList), no longer than lengthMs.
     bool concatFiles(const QStringList& files, const QString& outputFile, qint64 lengthMs) const;
     // The file count times over, no longer than lengthMs.
@@ -92,4 +95,5 @@ private:
     QString m_ffmpeg;
     QString m_converter;
     ToolRun::StopCheck m_stop;
+    mutable QStringList m_writeFailures;
 };

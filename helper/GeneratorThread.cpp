@@ -135,6 +135,7 @@ void GeneratorThread::run(ProjectFile* project, const QString& requestPath)
         m_error = kCanceled;
         return;
     }
+    m_notices << sound->notices();
     writeOutput(video, sound->resultPath());
 }
 
@@ -193,11 +194,11 @@ std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> GeneratorThre
             break;
         if (!track.wavFileName.isEmpty() && !QFileInfo::exists(track.wavFileName))
             track.wavFileName.clear();
+        QString failure;
         if (track.wavFileName.isEmpty())
-            track.wavFileName = convertTrackToWav(track.fileName, neededMs - convertedMs);
-        if (track.wavFileName.isEmpty()) {
-            m_notices << Reason(Reason::MusicLeftOut, {track.fileName, musicProblem(track.fileName)}).text();
-        }
+            track.wavFileName = convertTrackToWav(track.fileName, neededMs - convertedMs, &failure);
+        if (!failure.isEmpty())
+            m_notices << failure;
         convertedMs += MediaFile::durationMs(track.wavFileName);
         tracks << track;
     }
@@ -339,7 +340,7 @@ void GeneratorThread::feedEncoder()
         encodeConverted);
 }
 
-QString GeneratorThread::convertTrackToWav(const QString& source, qint64 mostMs)
+QString GeneratorThread::convertTrackToWav(const QString& source, qint64 mostMs, QString* failure)
 {
     Application* app = Application::instance();
     const QString folder = app->cacheFolder() + QStringLiteral("/WavTempDir");
@@ -351,7 +352,16 @@ QString GeneratorThread::convertTrackToWav(const QString& source, qint64 mostMs)
             break;
     }
     path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    return tools().convertToWav(source, path, mostMs) ? path : QString();
+    const EncodeUtil util = tools();
+    if (util.convertToWav(source, path, mostMs))
+        return path;
+    // A copy the cache could not take (a full disk) is no fault of the music's.
+    const QStringList notWritten = util.writeFailures();
+    if (failure) {
+        *failure = notWritten.isEmpty() ? Reason(Reason::MusicLeftOut, {source, musicProblem(source)}).text()
+                                        : notWritten.last();
+    }
+    return QString();
 }
 
 bool GeneratorThread::stopRequested()

@@ -48,8 +48,10 @@ public:
     // The encoder's side of the queue, until the renderer is finished and the queue empty.
     void feedEncoder();
     // A new WAV copy of a music file, no longer than mostMs, in the cache folder; empty
-    // when it cannot be made.
-    QString convertTrackToWav(const QString& source, qint64 mostMs = EncodeUtil::kWholeTrack);
+    // when it cannot be made, and then failure (when given) says why in a line: the music
+    // left out, or the copy that could not be written.
+    QString convertTrackToWav(const QString& source, qint64 mostMs = EncodeUtil::kWholeTrack,
+                              QString* failure = nullptr);
 
     // Why no video was made, in one line; empty after a video was written.
     QString errorString() const;

@@ -33,4 +33,5 @@ void PrepareAudioThread::run()
     if (goOn(sound) && (fade > 0 || offset > 0))
         sound = m_util.applyDelayAndFades(sound, lengthMs, fade, offset, m_workFolder);
     m_resultPath = m_stopped ? QString() : sound;
+    m_notices = m_util.writeFailures();
 }

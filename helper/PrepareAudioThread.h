@@ -27,6 +27,9 @@ public:
     // The sound track; no file exists there when none could be made or the thread was
     // stopped. Empty until run ends.
     QString resultPath() const { return m_resultPath; }
+    // A line for each sound file the cache could not take, which the sound track lacks.
+    // Empty until run ends.
+    QStringList notices() const { return m_notices; }
     // Ends the running program at once and skips the steps left; any thread may call it.
     void requestStop() { m_stopped = true; }
 
@@ -36,6 +39,7 @@ protected:
 private:
     QList<AudioTrack> m_tracks;
     QString m_resultPath;
+    QStringList m_notices;
     QString m_workFolder;
     const ProjectFile* m_project;
     EncodeUtil m_util;

@@ -1,6 +1,7 @@
 #include "app/audio/WavConversion.h"
 
 #include "app/audio/AudioProbe.h"
+#include "platform/OutputFailure.h"
 #include "platform/Reason.h"
 #include "platform/ToolPaths.h"
 #include "platform/ToolRun.h"
@@ -113,7 +114,17 @@ QString lastLine(const QByteArray& output)
     return QString();
 }
 
-// On failure, failure (when given) tells why.
+// The line for a WAV file the program could not write (a full disk), empty when it says
+// nothing of the kind; ffmpeg ends with 0 all the same.
+QString wavNotWritten(const QString& name, const QByteArray& errors, const QString& wav)
+{
+    if (name != QLatin1String("ffmpeg"))
+        return OutputFailure::ofConverter(errors);
+    const QString systemText = OutputFailure::ofFfmpeg(errors, wav);
+    return systemText.isEmpty() ? QString() : OutputFailure::wavLine(wav, systemText);
+}
+
+// Writes wav, the last argument; on failure, failure (when given) tells why.
 bool runTool(const QString& name, const QStringList& arguments, const QString& programFolder,
              int generation, QString* failure)
 {
@@ -127,11 +138,17 @@ bool runTool(const QString& name, const QStringList& arguments, const QString& p
     }
     const ToolRun::StopCheck runEnded = [generation] { return wavRun().generation != generation; };
     QByteArray errors;
-    if (ToolRun::run(program, arguments, folder, ToolRun::NoLimit, &errors, runEnded) == 0)
+    const int code = ToolRun::run(program, arguments, folder, ToolRun::NoLimit, &errors, runEnded);
+    // A copy the cache could not take is no fault of the music's.
+    const QString notWritten = wavNotWritten(name, errors, arguments.last());
+    if (code == 0 && notWritten.isEmpty())
         return true;
     if (failure) {
         const QString said = lastLine(errors);
-        *failure = said.isEmpty() ? Reason(Reason::NotDecoded).text() : Reason(Reason::ToolFailed, {name, said}).text();
+        if (!notWritten.isEmpty())
+            *failure = notWritten;
+        else
+            *failure = said.isEmpty() ? Reason(Reason::NotDecoded).text() : Reason(Reason::ToolFailed, {name, said}).text();
     }
     return false;
 }

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -24,6 +25,31 @@ bool processRuns(pid_t pid)
     return kill(pid, 0) == 0 || errno != ESRCH;
 }
 
+// While it lives, the programs started write nothing to the files that match pattern, as on
+// a full disk.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString& pattern)
+    {
+        qputenv("LD_PRELOAD", TY_NO_SPACE_SHIM);
+        qputenv("TY_NO_SPACE_MATCHING", QFile::encodeName(pattern));
+        // The sanitizers' runtime need not come first.
+        qputenv("ASAN_OPTIONS", m_sanitizer + ":verify_asan_link_order=0");
+    }
+    ~FullDisk()
+    {
+        qunsetenv("LD_PRELOAD");
+        qunsetenv("TY_NO_SPACE_MATCHING");
+        qputenv("ASAN_OPTIONS", m_sanitizer);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    const QByteArray m_sanitizer = qgetenv("ASAN_OPTIONS");
+};
+
 } // namespace
 
 // Conversion of music files into the run's WAV folder with stand-in and real converters.
@@ -38,6 +64,8 @@ private slots:
     void converterByCodec();
     void realConverters_data();
     void realConverters();
+    void realConvertersOnAFullDisk_data();
+    void realConvertersOnAFullDisk();
     void nextFreeName();
     void firstConversionRemovesOldWavFiles();
     void unopenableSourceComesBack();
@@ -148,6 +176,34 @@ void TestWavConversion::realConverters()
     QVERIFY(probe.isValid());
     QVERIFY(!probe.isMediaFoundationCodec());
     QVERIFY2(qAbs(probe.durationMs() - 1500) <= 100, qPrintable(QString::number(probe.durationMs())));
+}
+
+void TestWavConversion::realConvertersOnAFullDisk_data()
+{
+    realConverters_data();
+}
+
+// A WAV file that the disk cannot take is named with the system's text, not the music as one
+// that cannot be decoded, also where ffmpeg ends with 0.
+void TestWavConversion::realConvertersOnAFullDisk()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, programs);
+    const QString source = tone("song 'one'." + suffix, 1.5);
+    QVERIFY(!source.isEmpty());
+    QVERIFY(QDir().mkpath(wavFolder()));
+    QString failure;
+    QString wav;
+    {
+        const FullDisk full(QFileInfo(wavFolder()).canonicalFilePath() + "/*");
+        wav = transcodeToWav(source, m_temp, programs.isEmpty() ? m_programs : programs, &failure);
+    }
+    QVERIFY2(wav.isEmpty(), qPrintable(wav));
+    const std::optional<Reason> reason = Reason::recognise(failure);
+    QVERIFY2(reason && reason->id() == Reason::WavNotWritten, qPrintable(failure));
+    QVERIFY2(reason->arguments().first().startsWith(wavFolder() + "/"), qPrintable(failure));
+    QVERIFY2(failure.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(failure));
+    QVERIFY(QDir(wavFolder()).isEmpty());
 }
 
 void TestWavConversion::nextFreeName()

@@ -1,11 +1,13 @@
 #include <QtTest>
 
 #include "helper/Application.h"
+#include "pages/ReasonText.h"
 #include "platform/FileClaim.h"
 #include "platform/Reason.h"
 #include "platform/RegistryKey.h"
 #include "platform/SessionKey.h"
 #include "support/HelperProcess.h"
+#include "support/MediaTools.h"
 #include "support/PhotoFixtures.h"
 #include "support/SoundFixture.h"
 #include "support/SpecialFiles.h"
@@ -18,6 +20,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -151,6 +154,8 @@ private slots:
     void noVideo_data();
     void noVideo();
     void fullDiskInTheFinalStep();
+    void fullCacheNamesTheDisk_data();
+    void fullCacheNamesTheDisk();
     void outputRefused_data();
     void outputRefused();
     void formatInAnotherContainer_data();
@@ -854,6 +859,65 @@ void TestHelperProgram::fullDiskInTheFinalStep()
     QCOMPARE(HelperProcess::run(arguments(request(document)), nullptr, 2 * streamSize, &errors), 0);
     QCOMPARE(contentOf(m_output), older);
     QVERIFY2(errors.size() == 1, errors.join('|').constData());
+    verifyNoWorkFilesLeft();
+    verifyNoPartialOutput();
+}
+
+void TestHelperProgram::fullCacheNamesTheDisk_data()
+{
+    QTest::addColumn<QString>("music");
+    QTest::addColumn<QString>("full"); // the files the disk takes no more of, under the cache
+    QTest::addColumn<int>("named");    // the reason that names the file in the cache
+    const int wav = Reason::WavNotWritten;
+    QTest::newRow("WAV copy by ffmpeg") << "tone.wav" << "*/WavTempDir/*" << wav;
+    QTest::newRow("WAV copy by ty_convert") << "tone.m4a" << "*/WavTempDir/*" << wav;
+    QTest::newRow("sound track") << "tone.wav" << "*/video/*.wav" << wav;
+    QTest::newRow("the whole work") << "tone.wav" << "*/WavTempDir/*:*/videostream.*" << int(Reason::VideoNotWritten);
+}
+
+// A cache folder that a full disk keeps from taking the music's WAV copy, the sound track or
+// the video stream: the file is named with the system's text, in English and in the window's
+// Russian, and good music is never called one that cannot be read.
+void TestHelperProgram::fullCacheNamesTheDisk()
+{
+    QFETCH(QString, music);
+    QFETCH(QString, full);
+    QFETCH(int, named);
+    const QString wav = m_dir->filePath("tone.wav");
+    QVERIFY(SoundFixture::makeTone(wav, 1));
+    const QString path = m_dir->filePath(music);
+    if (path != wav)
+        QVERIFY(MediaTools::makeMedia({"-i", wav, "-c:a", "aac"}, path));
+    QJsonObject document = project(500, 500);
+    document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", path}}}}};
+    const QString requestPath = request(document);
+    QVERIFY(QDir().mkpath(m_cache));
+    const QString cache = QFileInfo(m_cache).canonicalFilePath();
+    QStringList patterns;
+    for (const QString& pattern : full.split(':'))
+        patterns << cache + '/' + pattern;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", TY_NO_SPACE_SHIM);
+    environment.insert("TY_NO_SPACE_MATCHING", patterns.join(':'));
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    HelperProcess helper;
+    helper.setProcessEnvironment(environment);
+    helper.start(arguments(requestPath));
+    QCOMPARE(helper.finish(), 0);
+    const QByteArrayList errors = helper.errorLines();
+    QVERIFY2(errors.size() == 1, errors.join('|').constData());
+    const QString line = QString::fromUtf8(errors.first());
+    const std::optional<Reason> reason = Reason::recognise(line);
+    QVERIFY2(reason && reason->id() == named, qPrintable(line));
+    const QString file = reason->arguments().first();
+    QVERIFY2(file.startsWith(cache + '/'), qPrintable(line));
+    const QString systemText = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    QVERIFY2(line.endsWith(systemText), qPrintable(line));
+    const QString shown = reasonText(line);
+    QVERIFY2(shown != line && shown.contains(file) && shown.endsWith(systemText) && !shown.contains(path),
+             qPrintable(shown));
+    // A video is made without the music where only its sound could not be written.
+    QCOMPARE(VideoProbe::read(m_output).ok, named == Reason::WavNotWritten);
     verifyNoWorkFilesLeft();
     verifyNoPartialOutput();
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What ffmpeg and ty_convert say on standard error when they could not write their output
+// file (a full disk), as against a source they could not read.
+namespace OutputFailure {
+
+// ffmpeg's words of its one output file, which it ends with 0 after all the same: the
+// system's text, empty when it says nothing of the kind.
+QString ofFfmpeg(const QByteArray& errors, const QString& outputFile);
+// The WAV file's line the converter gave, with its reason (WavNotWritten), empty when none.
+QString ofConverter(const QByteArray& errors);
+// The line for a WAV file that could not be written, with the system's text.
+QString wavLine(const QString& wavFile, const QString& systemText);
+
+} // namespace OutputFailure

@@ -1,0 +1,18 @@
+#pragma once
+
+// For the shims preloaded into a program: the path of an open file, as the system has it.
+
+#include <climits>
+#include <cstdio>
+#include <unistd.h>
+
+inline bool openPath(int fd, char (&path)[PATH_MAX])
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t size = ::readlink(link, path, sizeof path - 1);
+    if (size < 0)
+        return false;
+    path[size] = '\0';
+    return true;
+}
