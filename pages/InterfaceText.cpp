@@ -344,6 +344,9 @@ constexpr Entry kEntries[] = {
     {353, "СОХРАНИТЬ"},
     {354, "Видео сохранено в папку «%1»."},
     {355, "Обратите внимание:"},
+    {356, "и ещё %1 файл"},
+    {357, "и ещё %1 файла"},
+    {358, "и ещё %1 файлов"},
 };
 
 constexpr std::array<const char*, kInterfaceTextCount> makeTable()
@@ -363,4 +366,16 @@ QString interfaceText(int index)
     if (index < 0 || index >= kInterfaceTextCount || !kTable[index])
         return QString();
     return QString::fromUtf8(kTable[index]);
+}
+
+QString interfaceTextForCount(int forms, int count)
+{
+    const int lastTwo = count % 100;
+    const int last = count % 10;
+    int form = 2;
+    if (last == 1 && lastTwo != 11)
+        form = 0;
+    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        form = 1;
+    return interfaceText(forms + form).arg(count);
 }

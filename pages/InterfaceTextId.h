@@ -1,7 +1,8 @@
 #pragma once
 
 // The indices of the interface-text table by name; names ending in "Names" begin a run of
-// entries indexed by a value from there.
+// entries indexed by a value from there, names ending in "Forms" the three plural forms of a
+// text with a count (interfaceTextForCount).
 namespace TextId {
 
 enum : int {
@@ -268,6 +269,7 @@ enum : int {
     FolderMissingConfirm = 353,
     ReadyFolder = 354,
     ReadyNotices = 355,
+    ReadyMoreFilesForms = 356,
 };
 
 } // namespace TextId

@@ -57,7 +57,19 @@ QString withReasons(const QString& text, const QStringList& reasons)
 {
     if (reasons.isEmpty())
         return text;
-    return text + QLatin1Char('\n') + Ui::missingFilesText(reasonTexts(reasons));
+    return text + Ui::noticesText(reasonTexts(reasons));
+}
+
+// The first ten lines numbered and escaped, and more in place of the rest, in a left-aligned
+// block that begins with lead.
+QString numberedList(const QStringList& lines, const QString& more, const QString& lead = QString())
+{
+    QStringList numbered;
+    for (int i = 0; i < lines.size() && i < kMostListedFiles; ++i)
+        numbered.append(QStringLiteral("%1. %2").arg(i + 1).arg(QDir::toNativeSeparators(lines.at(i)).toHtmlEscaped()));
+    if (lines.size() > kMostListedFiles)
+        numbered.append(more);
+    return QStringLiteral("<div style='text-align: left;'>%1</div>").arg(lead + numbered.join(QLatin1Char('\n')));
 }
 
 QString cleanFolder(const QString& folder)
@@ -105,13 +117,15 @@ QString Ui::missingFilesText(const QStringList& files)
 {
     if (files.size() == 1)
         return QDir::toNativeSeparators(files.first()).toHtmlEscaped();
-    QStringList lines;
-    for (int i = 0; i < files.size() && i < kMostListedFiles; ++i)
-        lines.append(QStringLiteral("%1. %2").arg(i + 1).arg(QDir::toNativeSeparators(files.at(i)).toHtmlEscaped()));
-    QString list = QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
-    if (files.size() > kMostListedFiles)
-        list += QStringLiteral("\n...");
-    return QStringLiteral("<div style='text-align: left;'>%1</div>").arg(list);
+    return numberedList(files, QStringLiteral("..."), QStringLiteral("\n"));
+}
+
+QString Ui::noticesText(const QStringList& lines)
+{
+    if (lines.size() == 1)
+        return QLatin1Char('\n') + QDir::toNativeSeparators(lines.first()).toHtmlEscaped();
+    const int more = lines.size() - kMostListedFiles;
+    return numberedList(lines, more > 0 ? interfaceTextForCount(TextId::ReadyMoreFilesForms, more) : QString());
 }
 
 bool Ui::ask(int title, int body, int noButton, int yesButton)

@@ -20,6 +20,9 @@ public:
     static QString richMessage(const QString& body, const QString& title);
     // One path bare, else the first ten numbered and "..." for the rest; paths are escaped.
     static QString missingFilesText(const QStringList& files);
+    // To follow a line: one on the next line, else the first ten numbered in a block of their own,
+    // then how many more; lines are escaped.
+    static QString noticesText(const QStringList& lines);
 
     // Each is true exactly when the second button was pressed.
     bool confirmClearHistory();

@@ -255,6 +255,14 @@ TY_GALLERY_ENTRY("messages-ready")
                                                                  Reason(Reason::CutShort).text()})
                                     .text()});
     });
+    shots.inEachPalette("many-black-slides", [ui, folder] {
+        QStringList notices;
+        for (int i = 0; i < 14; ++i)
+            notices << Reason(Reason::PhotoShownBlack,
+                              {QStringLiteral("/home/anna/Фото/IMG_%1.jpg").arg(401 + i), Reason(Reason::CutShort).text()})
+                           .text();
+        ui->showSlideshowReady(false, folder + QStringLiteral("/Отпуск.mp4"), notices);
+    });
     shots.inEachPalette("on-the-desktop", [ui] {
         ui->showSlideshowReady(false, QStringLiteral("/home/anna/Desktop/Отпуск.mp4"));
     });

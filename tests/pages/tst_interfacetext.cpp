@@ -17,6 +17,8 @@ private slots:
     void lettersOutsideAsciiSurvive();
     void richTextEntriesKeepTheirMarkup();
     void modelDefaultsComeFromTheTable();
+    void countTakesItsPluralForm_data();
+    void countTakesItsPluralForm();
 };
 
 void TestInterfaceText::pinned_data()
@@ -99,6 +101,29 @@ void TestInterfaceText::modelDefaultsComeFromTheTable()
 {
     QCOMPARE(ProjectSettings().name, interfaceText(142));
     QCOMPARE(ProjectItemFirst(3000).text().text, interfaceText(143));
+}
+
+void TestInterfaceText::countTakesItsPluralForm_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    const QString one = QStringLiteral("и ещё %1 файл");
+    const QString few = QStringLiteral("и ещё %1 файла");
+    const QString many = QStringLiteral("и ещё %1 файлов");
+    const QList<QPair<QList<int>, QString>> forms{{{1, 21, 101, 1001}, one},
+                                                  {{2, 3, 4, 22, 34, 102}, few},
+                                                  {{5, 10, 11, 12, 13, 14, 15, 20, 100, 111, 112, 114}, many}};
+    for (const auto& form : forms) {
+        for (const int count : form.first)
+            QTest::addRow("%d", count) << count << form.second.arg(count);
+    }
+}
+
+void TestInterfaceText::countTakesItsPluralForm()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QCOMPARE(interfaceTextForCount(TextId::ReadyMoreFilesForms, count), text);
 }
 
 QTEST_GUILESS_MAIN(TestInterfaceText)

@@ -73,6 +73,8 @@ private slots:
     void readyDialog();
     void readyDialogTellsWhatIsAmiss_data();
     void readyDialogTellsWhatIsAmiss();
+    void readyDialogListsNoticesCloseAndCounted_data();
+    void readyDialogListsNoticesCloseAndCounted();
     void chooseAudioFilesRemembersItsFolder();
     void styleIsTheApplicationPalette();
     void aboutOpensOnTheNextLoopPass();
@@ -382,6 +384,77 @@ void TestUi::readyDialogTellsWhatIsAmiss()
         QVERIFY2(shown.contains(numbered), qPrintable(shown));
     }
     QCOMPARE(shown.contains(QStringLiteral("Видео сохранено в папку «/home/anna/Рабочий стол».")), elsewhere);
+}
+
+void TestUi::readyDialogListsNoticesCloseAndCounted_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("more"); // the last line, after ten
+    QTest::newRow("one") << 1 << QString();
+    QTest::newRow("two") << 2 << QString();
+    QTest::newRow("ten") << 10 << QString();
+    QTest::newRow("eleven") << 11 << QStringLiteral("и ещё 1 файл");
+    QTest::newRow("twelve") << 12 << QStringLiteral("и ещё 2 файла");
+    QTest::newRow("fifteen") << 15 << QStringLiteral("и ещё 5 файлов");
+    QTest::newRow("thirty-one") << 31 << QStringLiteral("и ещё 21 файл");
+}
+
+// The notices begin on the line right under their heading, as drawn, and past ten a line says
+// how many more there are.
+void TestUi::readyDialogListsNoticesCloseAndCounted()
+{
+    QFETCH(int, count);
+    QFETCH(QString, more);
+    QStringList notices;
+    for (int i = 0; i < count; ++i)
+        notices << Reason(Reason::PhotoShownBlack, {QStringLiteral("/p/%1.jpg").arg(i), Reason(Reason::CutShort).text()}).text();
+    struct Line
+    {
+        QString text;
+        qreal top = 0;
+        qreal bottom = 0;
+    };
+    QList<Line> lines;
+    DialogAnswerer answerer([&](CDialogMessage* message) {
+        // Laid out as painted.
+        message->textLabel()->grab();
+        for (QTextDocument* document : message->textLabel()->findChildren<QTextDocument*>()) {
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                const QTextLayout* layout = block.layout();
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    const qreal top = layout->position().y() + line.y();
+                    lines.append({block.text().mid(line.textStart(), line.textLength()).trimmed(), top,
+                                  top + line.height()});
+                }
+            }
+        }
+        message->close();
+    });
+    NestedLoopWatchdog watchdog(10000);
+    QCOMPARE(ui()->showSlideshowReady(false, m_settings->folder() + QStringLiteral("/show.mp4"), notices), 0);
+    QVERIFY(answerer.answered());
+    int heading = -1;
+    for (int i = 0; i < lines.size() && heading < 0; ++i) {
+        if (lines.at(i).text == interfaceText(TextId::ReadyNotices))
+            heading = i;
+    }
+    QVERIFY(heading >= 0 && heading + 1 < lines.size());
+    const QString first = reasonText(notices.first());
+    QVERIFY2(lines.at(heading + 1).text.startsWith(count > 1 ? QStringLiteral("1. ") + first.left(8) : first.left(8)),
+             qPrintable(lines.at(heading + 1).text));
+    // No empty line between: the next line starts where the heading's ends.
+    QVERIFY2(lines.at(heading + 1).top - lines.at(heading).bottom < 0.5 * (lines.at(heading).bottom - lines.at(heading).top),
+             qPrintable(QStringLiteral("%1 .. %2").arg(lines.at(heading).bottom).arg(lines.at(heading + 1).top)));
+    QStringList texts;
+    for (const Line& line : lines)
+        texts << line.text;
+    const QString all = texts.join(QLatin1Char('\n'));
+    QVERIFY2(!all.contains(QStringLiteral("...")), qPrintable(all));
+    QCOMPARE(all.contains(QStringLiteral("\n%1. ").arg(qMin(count, 10))), count > 1);
+    QVERIFY(!all.contains(QStringLiteral("\n11. ")));
+    QCOMPARE(texts.filter(QRegularExpression(QStringLiteral("^и ещё \\d+ файл"))).size(), more.isEmpty() ? 0 : 1);
+    QVERIFY(more.isEmpty() || texts.contains(more));
 }
 
 void TestUi::chooseAudioFilesRemembersItsFolder()
