@@ -68,7 +68,9 @@ Composer::Composer(QObject* parent)
 Composer::~Composer()
 {
     endProcess();
-    AppPaths::removeDirRecursively(sessionCacheDir());
+    if (!m_sessionId.isEmpty())
+        AppPaths::removeDirRecursively(sessionCacheDir());
+    AppPaths::removeEmptyCacheFolders();
     RegistryKey(SessionKey::sessions()).remove();
 }
 

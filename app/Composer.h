@@ -23,7 +23,7 @@ class Composer : public QObject
 public:
     explicit Composer(QObject* parent = nullptr);
     // Ends a running helper with every process it started, then removes the session
-    // folder (the whole cache root before any run) and every session's values.
+    // folder, the cache folders left empty and every session's values.
     ~Composer() override;
 
     // The video the helper is to write.

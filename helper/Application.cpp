@@ -21,6 +21,9 @@ Application::~Application()
     // Nothing of a run stays: converted music, lists and streams all live in it.
     if (!m_cacheFolder.isEmpty())
         AppPaths::removeDirRecursively(m_cacheFolder);
+    // A root given on the command line is its giver's to remove.
+    if (m_cacheRoot == AppPaths::userCacheDir())
+        AppPaths::removeEmptyCacheFolders();
 }
 
 Application* Application::instance()

@@ -30,19 +30,32 @@ namespace AppPaths {
 QString tempCacheDir()
 {
     // The temporary folder is shared between users: the root is the user's own and closed to others.
-    const QString root = QDir::tempPath() + QStringLiteral("/.") + QCoreApplication::applicationName()
-        + QLatin1Char('-') + QString::number(::getuid());
-    const QString cache = root + QStringLiteral("/cache");
-    for (const QString& folder : {root, cache}) {
+    const QString cache = tempCachePath();
+    for (const QString& folder : {QFileInfo(cache).path(), cache}) {
         QDir().mkpath(folder);
         QFile::setPermissions(folder, kOwnerOnly);
     }
     return cache;
 }
 
+QString tempCachePath()
+{
+    return QDir::tempPath() + QStringLiteral("/.") + QCoreApplication::applicationName() + QLatin1Char('-')
+        + QString::number(::getuid()) + QStringLiteral("/cache");
+}
+
 QString userCacheDir()
 {
     return appConfigDir() + QStringLiteral("/cache");
+}
+
+void removeEmptyCacheFolders()
+{
+    // rmdir removes only an empty folder, and never through a link.
+    QDir dir;
+    const QString temp = tempCachePath();
+    for (const QString& folder : {userCacheDir(), temp, QFileInfo(temp).path()})
+        dir.rmdir(folder);
 }
 
 QString latestDir()

@@ -7,7 +7,12 @@ namespace AppPaths {
 
 // "<temp>/.<application name>-<uid>/cache", made when missing; both folders are the user's only.
 QString tempCacheDir();
+// The same path, nothing made.
+QString tempCachePath();
 QString userCacheDir();
+// The user's cache folder, and the temporary cache folder with the folder above it, each removed
+// when it is empty: a folder that holds anything, another run's folder included, stays.
+void removeEmptyCacheFolders();
 QString latestDir();
 QString latestProjectFile();
 

@@ -15,6 +15,7 @@ namespace {
 const QString kMark = QStringLiteral("/.run.lock");
 // How long a folder without a mark is taken for one whose run is about to claim it.
 constexpr qint64 kClaimingMs = 60 * 1000;
+constexpr int kMakeAttempts = 3;
 
 FileClaim::State markStateOf(const QString& folder)
 {
@@ -47,7 +48,11 @@ bool inUse(const QFileInfo& folder)
 bool RunFolder::claim(const QString& path)
 {
     m_mark.release();
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+    // Another run's end removes a parent it finds empty, which may be the moment this one made
+    // it: the parents are made again then.
+    for (int attempt = 0; attempt < kMakeAttempts && !QFileInfo(path).isDir(); ++attempt)
+        QDir().mkpath(path);
+    if (!QFileInfo(path).isDir())
         return false;
     return m_mark.claim(markOf(path));
 }

@@ -72,6 +72,7 @@ Application::~Application()
         m_thumbnailProvider->stop();
     if (!m_tempFolder.isEmpty())
         AppPaths::removeDirRecursively(m_tempFolder);
+    AppPaths::removeEmptyCacheFolders();
 }
 
 bool Application::init()

@@ -17,6 +17,7 @@
 #include "pages/InterfaceText.h"
 #include "pages/ProjectPage.h"
 #include "pages/VideoPlayerWidget.h"
+#include "platform/RunFolder.h"
 #include "platform/ToolPaths.h"
 #include "slideshow/Application.h"
 #include "slideshow/MainWindow.h"
@@ -295,18 +296,27 @@ void TestCloseProgram::closeMidJobEndsAtOnce_data()
 {
     QTest::addColumn<QString>("job");
     QTest::addColumn<QJsonObject>("script");
-    QTest::newRow("composition") << "compose"
-                                 << QJsonObject{{"waitCancel", true}, {"ignoreCancel", true}, {"grandchild", true}};
-    QTest::newRow("audio import") << "import" << QJsonObject{{"waitCancel", true}};
-    QTest::newRow("nothing running") << "none" << QJsonObject{};
+    QTest::addColumn<bool>("besideRun"); // another run (a helper's) claims a folder in the user's cache
+    const QJsonObject composition{{"waitCancel", true}, {"ignoreCancel", true}, {"grandchild", true}};
+    QTest::newRow("composition") << "compose" << composition << false;
+    QTest::newRow("audio import") << "import" << QJsonObject{{"waitCancel", true}} << false;
+    QTest::newRow("nothing running") << "none" << QJsonObject{} << false;
+    QTest::newRow("composition beside another run") << "compose" << composition << true;
 }
 
+// Also: the run leaves no empty cache folder, in the settings' folder or the temporary one, but
+// keeps one another run still uses.
 void TestCloseProgram::closeMidJobEndsAtOnce()
 {
     QFETCH(QString, job);
     QFETCH(QJsonObject, script);
+    QFETCH(bool, besideRun);
     QProcessEnvironment environment;
     QVERIFY(prepareChild(job, script, &environment));
+    RunFolder otherRun;
+    const QString otherFolder = AppPaths::userCacheDir() + QStringLiteral("/{other run}");
+    if (besideRun)
+        QVERIFY(otherRun.claim(otherFolder));
     const QStringList latest = QDir(AppPaths::latestDir()).entryList(QDir::Files);
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -333,6 +343,10 @@ void TestCloseProgram::closeMidJobEndsAtOnce()
     const std::unique_ptr<ProjectFile> reopened = latestProject();
     QVERIFY(reopened);
     QCOMPARE(reopened->itemCount(), 3);
+
+    QCOMPARE(QFileInfo(otherFolder).isDir(), besideRun);
+    QCOMPARE(QFileInfo::exists(AppPaths::userCacheDir()), besideRun);
+    QVERIFY2(!QFileInfo::exists(QFileInfo(AppPaths::tempCachePath()).path()), qPrintable(AppPaths::tempCachePath()));
 }
 
 void TestCloseProgram::stopSignalClosesAsTheWindow_data()

@@ -27,6 +27,8 @@ private slots:
     void init();
     void cleanup();
     void tempFolderIsOnePerRun();
+    void endKeepsCacheFoldersInUse_data();
+    void endKeepsCacheFoldersInUse();
     void initStartsServices();
     void initSweepsRunsThatAreGone();
     void initSweepsPartialVideosOfRunsThatAreGone();
@@ -61,7 +63,40 @@ void TestApplication::tempFolderIsOnePerRun()
 
     m_app.reset();
     QVERIFY(!QFileInfo::exists(folder));
-    QVERIFY(QFileInfo(AppPaths::userCacheDir()).isDir());
+    // The cache folders it left empty go with it.
+    QVERIFY(!QFileInfo::exists(AppPaths::userCacheDir()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(AppPaths::tempCachePath()).path()));
+}
+
+void TestApplication::endKeepsCacheFoldersInUse_data()
+{
+    QTest::addColumn<QString>("inside"); // "claimed", "file" or "" (nothing)
+    QTest::addColumn<bool>("temporary"); // in the temporary cache folder, else the user's
+    QTest::newRow("user's, another run's folder") << "claimed" << false;
+    QTest::newRow("user's, a file") << "file" << false;
+    QTest::newRow("user's, empty") << "" << false;
+    QTest::newRow("temporary, a session's folder") << "claimed" << true;
+    QTest::newRow("temporary, a file") << "file" << true;
+    QTest::newRow("temporary, empty") << "" << true;
+}
+
+// A cache folder goes at the end only when nothing is in it.
+void TestApplication::endKeepsCacheFoldersInUse()
+{
+    QFETCH(QString, inside);
+    QFETCH(bool, temporary);
+    m_app->tempFolder();
+    const QString cache = temporary ? AppPaths::tempCacheDir() : AppPaths::userCacheDir();
+    RunFolder other;
+    if (inside == QLatin1String("claimed"))
+        QVERIFY(other.claim(cache + "/{other run}"));
+    if (inside == QLatin1String("file"))
+        QVERIFY(QFile(cache + "/kept.txt").open(QIODevice::WriteOnly));
+    m_app.reset();
+    QCOMPARE(QFileInfo(cache).isDir(), !inside.isEmpty());
+    if (inside == QLatin1String("claimed"))
+        QVERIFY(QFileInfo(cache + "/{other run}").isDir());
+    AppPaths::removeDirRecursively(cache);
 }
 
 void TestApplication::initStartsServices()
