@@ -1,21 +1,36 @@
 #include "app/StorageCheck.h"
 
 #include "model/AppPaths.h"
+#include "platform/Reason.h"
+#include "platform/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace {
 
-bool canWriteIn(const QString& folder)
+// 0 when a byte can be written in the folder, made when missing; else the errno of what failed.
+// A full disk often still takes an empty file, so the probe is not empty.
+int writeErrorIn(const QString& folder)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    QTemporaryFile probe(folder + QStringLiteral("/.write-probe-XXXXXX"));
-    return probe.open();
+    const QString probe = folder + QStringLiteral("/.write-probe-") + createUniqueToken();
+    const int error = WholeFile::writeDirect(probe, QByteArray(1, '\n'));
+    QFile::remove(probe);
+    return error;
+}
+
+QString firstUnwritable(const QStringList& folders, QString* problem)
+{
+    for (const QString& folder : folders) {
+        if (const int error = writeErrorIn(folder)) {
+            if (problem)
+                *problem = Reason::writeProblem(error);
+            return QDir::toNativeSeparators(folder);
+        }
+    }
+    return QString();
 }
 
 // "<folder>/<stem>-unreadable-<time><tail>".
@@ -31,18 +46,15 @@ QString moveAside(const QString& file, const QString& folder, const QString& ste
 
 namespace StorageCheck {
 
-QString unwritable(const QString& settingsFile)
+QString unwritable(const QString& settingsFile, QString* problem)
 {
     const QFileInfo settings(settingsFile);
-    if (!canWriteIn(settings.absolutePath()))
-        return QDir::toNativeSeparators(settings.absolutePath());
+    const QString folder = firstUnwritable({settings.absolutePath()}, problem);
+    if (!folder.isEmpty())
+        return folder;
     if (settings.exists() && (!settings.isFile() || !settings.isWritable()))
         return QDir::toNativeSeparators(settings.absoluteFilePath());
-    for (const QString& folder : {AppPaths::latestDir(), AppPaths::userCacheDir()}) {
-        if (!canWriteIn(folder))
-            return QDir::toNativeSeparators(folder);
-    }
-    return QString();
+    return firstUnwritable({AppPaths::latestDir(), AppPaths::userCacheDir()}, problem);
 }
 
 QString keepAside(const QString& autosave)

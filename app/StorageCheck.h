@@ -6,8 +6,9 @@
 namespace StorageCheck {
 
 // The first of the settings file, its folder, the autosave folder and the cache folder that
-// cannot be written (a read-only folder, a file where a folder belongs); empty when all can.
-QString unwritable(const QString& settingsFile);
+// cannot be written (a read-only folder, a full disk, a file where a folder belongs); empty when
+// all can. problem, when given, gets why a folder cannot (Reason::writeProblem).
+QString unwritable(const QString& settingsFile, QString* problem = nullptr);
 
 // Moves an autosave that cannot be read out of the autosave folder, which a close empties, to
 // "latest-unreadable-<time>-<name>" beside it; the new path, or the file's own when it cannot move.

@@ -289,6 +289,11 @@ bool ProjectFile::save(const QString& path) const
     return WholeFile::write(path, documentText(toJson()));
 }
 
+int ProjectFile::saveDirect(const QString& path) const
+{
+    return WholeFile::writeDirect(path, documentText(toJson()));
+}
+
 QString ProjectFile::contentHash() const
 {
     return hashOf(documentText(toJson()));

@@ -64,6 +64,9 @@ public:
     QJsonObject toJson() const;
     // Replaces the file only once the whole document is written; false on failure.
     bool save(const QString& path) const;
+    // Writes the document straight into the file at path, made with its folders when missing:
+    // 0, else the errno of the step that failed (a file it made is then removed).
+    int saveDirect(const QString& path) const;
     QString contentHash() const;
     // Keeps the project as the only file of the autosave folder, named by its content hash; the
     // previous file goes only once this one is written. False when it cannot be written.

@@ -270,6 +270,10 @@ enum : int {
     ReadyFolder = 354,
     ReadyNotices = 355,
     ReadyMoreFilesForms = 356,
+    ReasonNoSpace = 360,
+    ReasonNoWriteAccess = 361,
+    ReasonFolderNotWritten = 362,
+    ReasonRequestNotWritten = 363,
 };
 
 } // namespace TextId

@@ -26,6 +26,7 @@
 #include "pages/StyleIds.h"
 #include "pages/TextPage.h"
 #include "pages/VideoPlayerWidget.h"
+#include "platform/Reason.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CComboBase.h"
 #include "uilib/controls/CLinEdit.h"
@@ -63,6 +64,14 @@ ProjectPage::Clock& nameClock()
 {
     static ProjectPage::Clock clock;
     return clock;
+}
+
+// The folder, else the nearest one above it that is there: where a file could not be made.
+QString existingFolder(QString folder)
+{
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).path() != folder)
+        folder = QFileInfo(folder).path();
+    return folder;
 }
 
 } // namespace
@@ -325,16 +334,12 @@ void ProjectPage::compose()
     if (QFileInfo(output).isFile() && !confirmReplaceFile(output))
         return;
     showMissingFiles(m_project->missingFiles());
+    const QString request = writeRequest(output, format);
+    if (request.isEmpty())
+        return;
     emit composerStarted();
-
-    m_project->file_name = output;
-    m_project->format = format;
     // A new account may have no desktop folder yet.
     QDir().mkpath(folder);
-
-    const QString request =
-        QStringLiteral("%1/%2.json").arg(requestFolder(), QUuid::createUuid().toString());
-    m_project->save(request);
 
     m_pendingOutput = output;
     m_pendingRequest = request;
@@ -344,6 +349,23 @@ void ProjectPage::compose()
         return;
     }
     startPendingRun();
+}
+
+QString ProjectPage::writeRequest(const QString& output, const QString& format)
+{
+    const QString folder = requestFolder();
+    const QString request = QStringLiteral("%1/%2.json").arg(folder, QUuid::createUuid().toString());
+    const QString keptOutput = std::exchange(m_project->file_name, output);
+    const QString keptFormat = std::exchange(m_project->format, format);
+    const int error = m_project->saveDirect(request);
+    if (!error)
+        return request;
+    m_project->file_name = keptOutput;
+    m_project->format = keptFormat;
+    showCreationError(
+        Reason(Reason::RequestNotWritten, {QDir::toNativeSeparators(existingFolder(folder)), Reason::writeProblem(error)})
+            .text());
+    return QString();
 }
 
 bool ProjectPage::startPendingRun()

@@ -137,6 +137,9 @@ private:
     void onComposerFinished(const QString& file, const QStringList& notices);
     void onComposerFailed(const QString& error);
     void onComposerCanceled();
+    // The project with that output written as a request file, or empty when it cannot be
+    // written: the project is then left as it was and the reason shown.
+    QString writeRequest(const QString& output, const QString& format);
     // Starts the waiting request, if any.
     bool startPendingRun();
     void updateComposeButton();

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -44,6 +46,9 @@ constexpr std::array<Entry, Reason::Count> kCatalogue{{
     {Reason::IsTheSource, "It is the source itself."},
     {Reason::WriteFailed, "It could not be written: %1"},
     {Reason::FolderNotWritable, "Its folder %1 cannot be written."},
+    {Reason::NoSpace, "There is no space left on the disk."},
+    {Reason::NoWriteAccess, "The program may not write there."},
+    {Reason::FolderNotWritten, "Nothing can be written in the folder %1: %2"},
     {Reason::UnknownFormat, "\"%1\" is not a known video format."},
     {Reason::FormatDisagrees, "The format \"%1\" and its extension \"%2\" disagree."},
     {Reason::NameTooLong, "Its name is longer than the %1 bytes a file name may have there."},
@@ -75,6 +80,7 @@ constexpr std::array<Entry, Reason::Count> kCatalogue{{
     {Reason::OutputIsMusic,
      "No video made: the output %1 is the music file %2 itself, which the video would replace."},
     {Reason::NoPartialFile, "No video made: no file can be made beside %1."},
+    {Reason::RequestNotWritten, "No video made: the project file cannot be written in the folder %1: %2"},
     {Reason::SlideTimeOutside,
      "No video made: slide %1 has the value %2 of \"%3\", not a whole number from 0 to %4."},
     {Reason::ValueOutside, "No video made: the value %1 of \"%2\" is not a whole number from %3 to %4."},
@@ -184,6 +190,21 @@ QString Reason::fileProblem(const QString& path)
     if (!file.isReadable())
         return Reason(NoPermission).text();
     return QString();
+}
+
+QString Reason::writeProblem(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return Reason(NoSpace).text();
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Reason(NoWriteAccess).text();
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 QString Reason::asArgument(const QString& text)

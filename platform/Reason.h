@@ -44,6 +44,9 @@ public:
         IsTheSource,
         WriteFailed,
         FolderNotWritable,
+        NoSpace,
+        NoWriteAccess,
+        FolderNotWritten,
         UnknownFormat,
         FormatDisagrees,
         NameTooLong,
@@ -71,6 +74,7 @@ public:
         OutputIsPhoto,
         OutputIsMusic,
         NoPartialFile,
+        RequestNotWritten,
         SlideTimeOutside,
         ValueOutside,
         MusicSkippedWhole,
@@ -97,6 +101,9 @@ public:
     // Why a file cannot be read, when the file system tells: it is missing, no regular file
     // (a link is followed) or not to be read by this user. Empty otherwise.
     static QString fileProblem(const QString& path);
+    // Why a write failed, by its errno: the disk is full, the program may not write there, or the
+    // system's own text.
+    static QString writeProblem(int error);
     // The reason a line states, when it is one of the catalogue's (the whole line), also as
     // another's argument.
     static std::optional<Reason> recognise(const QString& line);

@@ -1,6 +1,47 @@
 #include "platform/WholeFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// 0 once the folder is there, else the errno of the first folder that could not be made.
+int makeFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return 0;
+    const QString parent = QFileInfo(folder).path();
+    if (parent != folder) {
+        if (const int error = makeFolder(parent))
+            return error;
+    }
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 || errno == EEXIST)
+        return 0;
+    return errno;
+}
+
+int writeAll(int fd, const QByteArray& content)
+{
+    qint64 at = 0;
+    while (at < content.size()) {
+        const ssize_t written = ::write(fd, content.constData() + at, size_t(content.size() - at));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        at += written;
+    }
+    return 0;
+}
+
+} // namespace
 
 namespace WholeFile {
 
@@ -15,6 +56,25 @@ bool write(const QString& path, const QByteArray& content)
         return false;
     }
     return file.commit();
+}
+
+int writeDirect(const QString& path, const QByteArray& content)
+{
+    if (const int error = makeFolder(QFileInfo(path).absolutePath()))
+        return error;
+    const QByteArray name = QFile::encodeName(path);
+    const bool existed = QFileInfo::exists(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int error = writeAll(fd, content);
+    // A network file system may tell of a full disk only when the file closes.
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    struct stat status {};
+    if (error && !existed && ::stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode))
+        ::unlink(name.constData());
+    return error;
 }
 
 } // namespace WholeFile

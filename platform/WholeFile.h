@@ -9,4 +9,8 @@ namespace WholeFile {
 // file stays as it was and false is returned.
 bool write(const QString& path, const QByteArray& content);
 
+// Writes the content straight into the file at path, made with its folders when missing: 0 once
+// all of it is written, else the errno of the step that failed, a file it made then removed.
+int writeDirect(const QString& path, const QByteArray& content);
+
 } // namespace WholeFile

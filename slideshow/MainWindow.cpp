@@ -332,7 +332,9 @@ void MainWindow::tellStorageAtStart()
         if (tools)
             tools->showNotSavedAtClose(notSaved);
     }
-    tellCannotSave(StorageCheck::unwritable(settings->fileName()));
+    QString problem;
+    const QString unwritable = StorageCheck::unwritable(settings->fileName(), &problem);
+    tellCannotSave(unwritable, problem);
 }
 
 void MainWindow::replaceProject(ProjectFile* project, bool isNew)
@@ -442,13 +444,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
 }
 
 // Once a run: what is kept between runs would be lost.
-void MainWindow::tellCannotSave(const QString& where)
+void MainWindow::tellCannotSave(const QString& where, const QString& problem)
 {
     if (where.isEmpty() || m_toldCannotSave)
         return;
     m_toldCannotSave = true;
     if (Ui* tools = ui())
-        tools->showCannotSave(where);
+        tools->showCannotSave(where, problem);
 }
 
 void MainWindow::endRunningJobs()

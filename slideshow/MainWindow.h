@@ -93,7 +93,8 @@ private:
     // What the start found: files kept aside, what the last close could not write, what cannot
     // be written now.
     void tellStorageAtStart();
-    void tellCannotSave(const QString& where);
+    // problem: why, when known (Reason::writeProblem).
+    void tellCannotSave(const QString& where, const QString& problem = QString());
 
     Titlebar* m_titlebar = nullptr;
     Header* m_header = nullptr;

@@ -7,6 +7,7 @@
 #include "pages/ReasonText.h"
 #include "pages/StyleIds.h"
 #include "pages/TyStyle.h"
+#include "platform/Reason.h"
 #include "slideshow/AboutDialog2.h"
 #include "slideshow/Application.h"
 #include "slideshow/MainWindow.h"
@@ -249,9 +250,12 @@ void Ui::showHistoryKeptAside(const QString& keptAs)
     tellPaths(TextId::HistoryKeptAsideTitle, TextId::HistoryKeptAsideBody, {keptAs});
 }
 
-void Ui::showCannotSave(const QString& where)
+void Ui::showCannotSave(const QString& where, const QString& problem)
 {
-    tellPaths(TextId::CannotSaveTitle, TextId::CannotSaveBody, {where});
+    if (problem.isEmpty())
+        return tellPaths(TextId::CannotSaveTitle, TextId::CannotSaveBody, {where});
+    const Reason reason(Reason::FolderNotWritten, {QDir::toNativeSeparators(where), problem});
+    tell(TextId::CannotSaveTitle, reasonText(reason.text()).toHtmlEscaped(), TextId::Ok);
 }
 
 void Ui::showNotSavedAtClose(const QStringList& paths)

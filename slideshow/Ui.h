@@ -46,8 +46,9 @@ public:
     void showAutosaveKeptAside(const QString& keptAs);
     void showSettingsKeptAside(const QString& keptAs);
     void showHistoryKeptAside(const QString& keptAs);
-    // Settings and the autosave will not be kept: where cannot be written.
-    void showCannotSave(const QString& where);
+    // Settings and the autosave will not be kept: where cannot be written, for the problem when
+    // known (a line of the reason catalogue).
+    void showCannotSave(const QString& where, const QString& problem = QString());
     // The last close, asked by a signal, could not write these.
     void showNotSavedAtClose(const QStringList& paths);
     // 1 for the open-folder button, 0 when closed otherwise. It names the video's folder when that

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -180,6 +181,12 @@ TY_GALLERY_ENTRY("messages-program")
         ui->showSlideshowCreationError(
             QStringLiteral("ERR_GENERATOR\n") + Reason(Reason::HelperSignal, {QStringLiteral("9"), QStringLiteral("SIGKILL")}).text());
     });
+    shots.inEachPalette("creation-error-project-file-not-written", [ui] {
+        ui->showSlideshowCreationError(
+            Reason(Reason::RequestNotWritten, {QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/cache"),
+                                               Reason::writeProblem(ENOSPC)})
+                .text());
+    });
     shots.inEachPalette("audio-not-added", [ui] {
         const QString song = QStringLiteral("/home/anna/Музыка/лето.wma");
         const QString noSound = Reason(Reason::NotSound, {QStringLiteral("Stream not found")}).text();
@@ -225,6 +232,9 @@ TY_GALLERY_ENTRY("messages-program")
     });
     shots.inEachPalette("cannot-save", [ui] {
         ui->showCannotSave(QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/cache"));
+    });
+    shots.inEachPalette("cannot-save-full-disk", [ui] {
+        ui->showCannotSave(QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker"), Reason::writeProblem(ENOSPC));
     });
     shots.inEachPalette("missing-file", [ui] { ui->showMissingFilesMessage(missingPhotos(1)); });
     shots.inEachPalette("missing-files", [ui] { ui->showMissingFilesMessage(missingPhotos(12)); });

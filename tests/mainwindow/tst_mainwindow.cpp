@@ -1,6 +1,7 @@
 #include "support/AppTestSupport.h"
 #include "support/MainWindowFixture.h"
 #include "support/SystoolsTestSupport.h"
+#include "support/PhotoFixtures.h"
 #include "support/UiTestSupport.h"
 
 #include "app/HistoryModel.h"
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 
@@ -114,6 +116,7 @@ private slots:
     void unreadableAutosaveIsKeptAsideAndTold();
     void unwritableStorageIsToldOnce_data();
     void unwritableStorageIsToldOnce();
+    void fullDiskIsToldAtStart();
     void closeBySignalTellsAtNextStart_data();
     void closeBySignalTellsAtNextStart();
 
@@ -735,6 +738,28 @@ void TestMainWindow::unwritableStorageIsToldOnce()
     QCOMPARE(told.size(), blocked.isEmpty() ? 0 : 1);
     if (!blocked.isEmpty())
         QVERIFY2(told.first().contains(QDir::toNativeSeparators(blocked).toHtmlEscaped()), qPrintable(told.first()));
+}
+
+// A full disk still takes an empty file: the start says so all the same, with the reason.
+void TestMainWindow::fullDiskIsToldAtStart()
+{
+    QStringList told;
+    DialogRunnerScope messages([&told](CDialog* dialog) {
+        told << qobject_cast<CDialogMessage*>(dialog)->textLabel()->text();
+        return 0;
+    });
+    WindowFixture f(false);
+    {
+        const PhotoFixtures::FileSizeLimit fullDisk(0);
+        QVERIFY(fullDisk.isSet());
+        f.window()->reopenLatest();
+    }
+    const QString folder = QDir::toNativeSeparators(QFileInfo(testSettings()->fileName()).absolutePath());
+    const QString said = reasonText(Reason(Reason::FolderNotWritten, {folder, Reason::writeProblem(EFBIG)}).text());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(said.toHtmlEscaped()), qPrintable(told.first()));
+    QVERIFY(f.window()->close());
+    QCOMPARE(told.size(), 1);
 }
 
 void TestMainWindow::closeBySignalTellsAtNextStart_data()

@@ -8,8 +8,10 @@
 #include "support/PhotoFixtures.h"
 
 #include <QJsonDocument>
+#include <QDir>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -120,6 +122,8 @@ private slots:
     void saveReplacesWhole();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
+    void saveDirectTellsWhy_data();
+    void saveDirectTellsWhy();
     void clones();
     void createColorItem_data();
     void createColorItem();
@@ -391,6 +395,54 @@ void TestProjectFile::failedSaveKeepsOldFile()
     QVERIFY(!saved_ok);
     QCOMPARE(readFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"project.json"});
+}
+
+void TestProjectFile::saveDirectTellsWhy_data()
+{
+    QTest::addColumn<QString>("path"); // under the test's folder unless absolute
+    QTest::addColumn<bool>("readOnly"); // the folder "locked" is read-only
+    QTest::addColumn<int>("limit"); // the largest file this process may write, none when 0
+    QTest::addColumn<int>("error");
+    QTest::newRow("new folders") << "a/b/p.json" << false << 0 << 0;
+    QTest::newRow("full disk") << "/dev/full" << false << 0 << ENOSPC;
+    QTest::newRow("read-only folder") << "locked/p.json" << true << 0 << EACCES;
+    QTest::newRow("under a read-only folder") << "locked/sub/p.json" << true << 0 << EACCES;
+    QTest::newRow("cut short") << "p.json" << false << 64 << EFBIG;
+}
+
+// The errno of the step that failed, and no file left of a failed write.
+void TestProjectFile::saveDirectTellsWhy()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, readOnly);
+    QFETCH(int, limit);
+    QFETCH(int, error);
+    if (path.startsWith('/') && !QFileInfo(path).exists())
+        QSKIP("no such device here");
+    QTemporaryDir dir;
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(locked));
+    const QString file = path.startsWith('/') ? path : dir.filePath(path);
+    const ProjectPtr project(ProjectFile::create(0));
+    int written = -1;
+    {
+        const PhotoFixtures::PermissionsEnforced permissions;
+        QVERIFY(permissions.isSet());
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        std::unique_ptr<PhotoFixtures::FileSizeLimit> fileSize;
+        if (limit)
+            fileSize = std::make_unique<PhotoFixtures::FileSizeLimit>(limit);
+        written = project->saveDirect(file);
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(written, error);
+    if (path.startsWith('/'))
+        QVERIFY(QFileInfo::exists(path) && !QFileInfo(path).isFile());
+    else if (error)
+        QVERIFY(!QFileInfo::exists(file));
+    else
+        QCOMPARE(readFile(file), QByteArray(kNewProject));
 }
 
 void TestProjectFile::clones()

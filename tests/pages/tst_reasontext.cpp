@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // Arguments no catalogue line is made of, one for each placeholder. (An argument before the
@@ -109,6 +112,21 @@ void TestReasonText::nestedReasons_data()
         << Reason(Reason::ShowTooLong, {"7", "38", "6"}).text()
         << QStringLiteral("Видео не создано: с повторами проект длится 7 ч 38 мин, дольше 6 ч, допустимых для видео с "
                           "музыкой.");
+    QTest::newRow("project file on a full disk")
+        << Reason(Reason::RequestNotWritten, {"/c/cache", Reason::writeProblem(ENOSPC)}).text()
+        << QStringLiteral("Видео не создано: файл проекта нельзя записать в папку «/c/cache»: на диске нет места.");
+    QTest::newRow("project file over the quota")
+        << Reason(Reason::RequestNotWritten, {"/c/cache", Reason::writeProblem(EDQUOT)}).text()
+        << QStringLiteral("Видео не создано: файл проекта нельзя записать в папку «/c/cache»: на диске нет места.");
+    QTest::newRow("project file in a read-only folder")
+        << Reason(Reason::RequestNotWritten, {"/c/cache", Reason::writeProblem(EACCES)}).text()
+        << QStringLiteral("Видео не создано: файл проекта нельзя записать в папку «/c/cache»: нет прав на запись.");
+    QTest::newRow("settings folder on a read-only disk")
+        << Reason(Reason::FolderNotWritten, {"/c", Reason::writeProblem(EROFS)}).text()
+        << QStringLiteral("В папку «/c» ничего нельзя записать: нет прав на запись.");
+    QTest::newRow("other failures in the system's words")
+        << Reason(Reason::FolderNotWritten, {"/c", Reason::writeProblem(EIO)}).text()
+        << QStringLiteral("В папку «/c» ничего нельзя записать: ") + QString::fromLocal8Bit(std::strerror(EIO));
     QTest::newRow("argument holding a placeholder")
         << Reason(Reason::NotWrittenWhole, {"/v/%2.mp4"}).text()
         << QStringLiteral("Видео не создано: файл «/v/%2.mp4» не удалось записать целиком.");

@@ -1,5 +1,6 @@
 #include "support/AppTestSupport.h"
 #include "support/PageFixture.h"
+#include "support/PhotoFixtures.h"
 
 #include "app/Composer.h"
 #include "app/HistoryModel.h"
@@ -20,6 +21,7 @@
 #include "pages/TimeSelector.h"
 #include "pages/TyStyle.h"
 #include "pages/VideoPlayerWidget.h"
+#include "platform/Reason.h"
 #include "platform/ToolPaths.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CComboBase.h"
@@ -39,6 +41,8 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -142,6 +146,8 @@ private slots:
     void composeName();
     void requestFileHoldsTheProject();
     void nothingToCompose();
+    void unwritableRequestStartsNothing_data();
+    void unwritableRequestStartsNothing();
     void chosenFormatIsStoredAndComposed();
     void successAddsHistoryAndFreshName();
     void latestFolder();
@@ -240,6 +246,45 @@ void TestProjectPage::nothingToCompose()
     QCOMPARE(started.count(), 0);
     QVERIFY(requestFiles(f).isEmpty());
     QVERIFY(!f.page()->composer()->isRunning());
+}
+
+void TestProjectPage::unwritableRequestStartsNothing_data()
+{
+    QTest::addColumn<bool>("readOnly"); // else the disk takes no more than a few bytes
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("full disk") << false;
+}
+
+// The reason and the folder are told; no run starts, and the project stays as it was.
+void TestProjectPage::unwritableRequestStartsNothing()
+{
+    QFETCH(bool, readOnly);
+    PageFixture f;
+    testSettings()->setOutFileFormat(QStringLiteral("mp4"));
+    f.page()->outFileName()->formatCombo()->setCurrentData(QStringLiteral("mp4"));
+    f.project()->format = QStringLiteral("webm");
+    const QJsonObject before = f.project()->toJson();
+    QSignalSpy started(f.page(), &ProjectPage::composerStarted);
+    QSignalSpy helperStarted(f.page()->composer(), &Composer::started);
+    {
+        const PhotoFixtures::PermissionsEnforced permissions;
+        QVERIFY(permissions.isSet());
+        std::unique_ptr<PhotoFixtures::FileSizeLimit> fullDisk;
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(f.folder(), QFile::ReadOwner | QFile::ExeOwner));
+        else
+            fullDisk = std::make_unique<PhotoFixtures::FileSizeLimit>(8);
+        f.page()->compose();
+    }
+    QVERIFY(QFile::setPermissions(f.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(started.count(), 0);
+    QCOMPARE(helperStarted.count(), 0);
+    QVERIFY(!f.page()->composer()->isRunning());
+    QVERIFY(requestFiles(f).isEmpty());
+    QCOMPARE(f.project()->toJson(), before);
+    const QString problem = readOnly ? Reason(Reason::NoWriteAccess).text() : Reason::writeProblem(EFBIG);
+    QCOMPARE(f.messages.errors,
+             QStringList{Reason(Reason::RequestNotWritten, {QDir::toNativeSeparators(f.folder()), problem}).text()});
 }
 
 void TestProjectPage::chosenFormatIsStoredAndComposed()

@@ -26,6 +26,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -590,6 +591,10 @@ void TestUi::failuresShowTheirReasons_data()
     QTest::newRow("settings not saved")
         << UiCall([](Ui* ui) { ui->showCannotSave("/c/settings.ini"); })
         << QStringList{interfaceText(TextId::CannotSaveTitle), interfaceText(TextId::CannotSaveBody), "/c/settings.ini"};
+    QTest::newRow("settings folder on a full disk")
+        << UiCall([](Ui* ui) { ui->showCannotSave("/c/<b>", Reason::writeProblem(ENOSPC)); })
+        << QStringList{interfaceText(TextId::CannotSaveTitle),
+                       QStringLiteral("В папку «/c/&lt;b&gt;» ничего нельзя записать: на диске нет места.")};
     QTest::newRow("folder not opened")
         << UiCall([](Ui* ui) { ui->showOpenError(QDir::rootPath()); })
         << QStringList{QStringLiteral("При открытии папки «/» произошла ошибка")};

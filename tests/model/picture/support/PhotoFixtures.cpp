@@ -6,6 +6,9 @@
 #include <QPainter>
 
 #include <csignal>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace PhotoFixtures {
 
@@ -178,6 +181,39 @@ FileSizeLimit::~FileSizeLimit()
         setrlimit(RLIMIT_FSIZE, &m_saved);
     if (m_oldHandler)
         std::signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+
+constexpr quint32 kPassPermissions =
+    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+
+// The calling thread's capabilities; the first word holds those of files.
+bool capabilities(__user_cap_data_struct (&data)[_LINUX_CAPABILITY_U32S_3], bool set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+} // namespace
+
+PermissionsEnforced::PermissionsEnforced()
+{
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (!capabilities(data, false))
+        return;
+    m_savedEffective = data[0].effective;
+    data[0].effective &= ~kPassPermissions;
+    m_set = capabilities(data, true);
+}
+
+PermissionsEnforced::~PermissionsEnforced()
+{
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (!m_set || !capabilities(data, false))
+        return;
+    data[0].effective = m_savedEffective;
+    capabilities(data, true);
 }
 
 } // namespace PhotoFixtures

@@ -87,4 +87,18 @@ private:
     bool m_set = false;
 };
 
+// While it lives, file permissions bind the calling thread also when it runs as root: its
+// capabilities to pass them by are off (a thread of a user has none to begin with).
+class PermissionsEnforced
+{
+public:
+    PermissionsEnforced();
+    ~PermissionsEnforced();
+    bool isSet() const { return m_set; }
+
+private:
+    quint32 m_savedEffective = 0;
+    bool m_set = false;
+};
+
 } // namespace PhotoFixtures
