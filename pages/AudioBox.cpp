@@ -8,6 +8,7 @@
 #include "pages/AbstractRow.h"
 #include "pages/DragIcon.h"
 #include "pages/DropIndicator.h"
+#include "pages/ElasticSpacer.h"
 #include "pages/InterfaceText.h"
 #include "pages/PageShell.h"
 #include "pages/StyleIds.h"
@@ -29,8 +30,11 @@
 namespace {
 
 constexpr int kCornerMetric = 23;
-constexpr int kListMinimumHeight = 64;
 constexpr int kRowHeight = 32;
+// One row on a small screen, where the video settings' captions take a second line.
+constexpr int kListMinimumHeight = kRowHeight;
+// Above, between and below the footer's rows.
+constexpr int kFooterGap = 8;
 const QString kPlusIcon = QStringLiteral(":/plus.svg");
 
 int cornerRadius()
@@ -244,7 +248,9 @@ AudioBox::AudioBox(VideoPlayerWidget* preview, SettingsProvider* settings, QWidg
 
     applyStyle();
     m_list->setMinimumHeight(kListMinimumHeight);
-    setMinimumHeight(m_footer->sizeHint().height() + m_list->minimumHeight());
+    // Its rows' captions wrap into its gaps.
+    m_footer->setFixedHeight(m_footer->sizeHint().height());
+    setMinimumHeight(m_footer->height() + m_list->minimumHeight());
     updateEmptyState();
     updateTotal();
     updateAudioSettings();
@@ -286,12 +292,15 @@ void AudioBox::setUpList()
 void AudioBox::setUpFooter()
 {
     const int radius = cornerRadius();
-    // Narrower than its hint on a small screen, where its captions elide.
+    // Narrower than its hint on a small screen, where its captions wrap.
     m_footer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_footer->setRadius({0, 0, radius, radius});
     m_footer->setMargins(QMargins(1, 0, 1, 1));
 
-    QVBoxLayout* rows = ensureVBoxLayout(m_footer, QMargins(8, 8, 8, 8), 8);
+    // A row whose captions wrap takes the gaps' room, down to a third: the footer keeps its height.
+    QVBoxLayout* rows = ensureVBoxLayout(m_footer, QMargins(8, 0, 8, 0), 0);
+    const auto gap = [] { return new ElasticSpacer(kFooterGap / 3, kFooterGap, Qt::Vertical); };
+    rows->addItem(gap());
     auto* first = new QHBoxLayout;
     first->setContentsMargins(0, 0, 0, 0);
     first->setSpacing(16);
@@ -299,6 +308,7 @@ void AudioBox::setUpFooter()
     first->addStretch();
     first->addWidget(m_totalLabel);
     rows->addLayout(first);
+    rows->addItem(gap());
 
     auto* second = new QHBoxLayout;
     second->setContentsMargins(0, 0, 0, 0);
@@ -313,12 +323,15 @@ void AudioBox::setUpFooter()
                             static_cast<QWidget*>(m_fadeSelector)})
         second->addWidget(widget);
     rows->addLayout(second);
+    rows->addItem(gap());
 
     m_offsetSelector->setSecPresets({-10, -7, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 7, 10});
     m_fadeSelector->setSecPresets({0, 1, 2, 3, 4, 5});
-    // On a narrow screen the captions give way before the selectors.
-    m_offsetLabel->setElideMode(Qt::ElideRight);
-    m_fadeLabel->setElideMode(Qt::ElideRight);
+    // On a narrow screen the captions wrap onto a second line.
+    m_offsetLabel->setWrapLines(2);
+    m_fadeLabel->setWrapLines(2);
+    m_loopButton->setWrapMode(QTextOption::WordWrap);
+    m_loopButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     for (TimeSelector* selector : {m_offsetSelector, m_fadeSelector}) {
         selector->setPopupEdge(Qt::TopEdge);
         selector->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
@@ -343,6 +356,7 @@ void AudioBox::updateTexts()
     for (CButton* button : {m_emptyLayout->addButton(), m_addButton})
         button->setText(interfaceText(TextId::AddAudio));
     m_loopButton->setText(interfaceText(TextId::LoopAudio));
+    m_loopButton->setMinimumWidth(m_loopButton->wrappedWidth(2));
     m_offsetHint->setToolTip(interfaceText(TextId::AudioOffsetHint));
     m_offsetLabel->setText(interfaceText(TextId::AudioOffset));
     m_offsetSelector->updateText();

@@ -9,9 +9,7 @@
 #include "pages/TimeSelector.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CWidgetText.h"
-#include "uilib/style/TextBlock.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 
 namespace {
@@ -123,8 +121,6 @@ void ProjectPage::ForAllActions::updateClearButton(int slideCount)
         text += QStringLiteral(" (%1)").arg(slideCount - 1);
     m_clear->setText(text);
     // Narrow, the text wraps between its words, down to two lines.
-    const QFont font = m_clear->textFont();
-    m_clear->setMinimumWidth(m_clear->sizeHint().width() - QFontMetrics(font).horizontalAdvance(text)
-                             + wrappedTextWidth(text, font, 2));
+    m_clear->setMinimumWidth(m_clear->wrappedWidth(2));
     m_clear->setEnabled(hasSlides);
 }

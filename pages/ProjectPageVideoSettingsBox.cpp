@@ -16,6 +16,8 @@
 
 #include <QGridLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCheckBoxKind = 15;
@@ -34,7 +36,7 @@ ProjectPage::VideoSettingsBox::VideoSettingsBox(ProjectPage* page)
     , CDrawable(-1)
     , m_page(page)
 {
-    // Narrower than its hint on a small screen, where its captions elide.
+    // Narrower than its hint on a small screen, where its captions wrap.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -152,6 +154,15 @@ void ProjectPage::VideoSettingsBox::applyStyle()
     const QColor hint = currentPalette()->color(ColorRole::Hint);
     for (CWidgetIcon* icon : qAsConst(m_icons))
         icon->setIconColor(hint);
+}
+
+QSize ProjectPage::VideoSettingsBox::minimumSizeHint() const
+{
+    // The rows that wrap in the right column at its least width, never narrower than the preview,
+    // grow the least height by what they grow the preferred one.
+    const QSize least = QWidget::minimumSizeHint();
+    const int width = std::max(least.width(), m_page->previewPanel()->minimumWidth());
+    return QSize(least.width(), least.height() + std::max(0, heightForWidth(width) - sizeHint().height()));
 }
 
 void ProjectPage::VideoSettingsBox::updateBlurEnabled()

@@ -37,6 +37,8 @@ public:
     void setTotalDuration();
     void updateTexts();
     void applyStyle() override;
+    // As high as its captions need where they wrap in the right column at its least width.
+    QSize minimumSizeHint() const override;
 
     Row<ResolutionSelector>* resolutionRow() const { return m_resolution; }
     Row<CButton>* scaleRow() const { return m_scale; }
@@ -80,8 +82,8 @@ public:
     {
         setContentsMargins(0, 0, 0, 0);
         setSpacing(6);
-        // On a narrow screen the caption gives way before the control.
-        m_label->setElideMode(Qt::ElideRight);
+        // On a narrow screen the caption wraps onto a second line.
+        m_label->setWrapLines(2);
         addWidget(m_icon);
         addWidget(m_label);
         addStretch();

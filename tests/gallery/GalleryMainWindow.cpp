@@ -7,10 +7,12 @@
 
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
+#include "pages/AudioBox.h"
 #include "pages/EffectNames.h"
 #include "pages/EffectSelectors.h"
 #include "pages/ProgressBox.h"
 #include "pages/ProjectPage.h"
+#include "pages/ProjectPageVideoSettingsBox.h"
 #include "pages/SettingsBox.h"
 #include "pages/SlideRowThumbnailCache.h"
 #include "pages/SlideRowWidget.h"
@@ -324,4 +326,34 @@ TY_GALLERY_ENTRY("mainwindow-photos-not-added")
         ui.setMainWindow(nullptr);
     }
     ProjectPage::setMessages({});
+}
+
+// The music box and the video settings where the window is narrow, their captions on two lines
+// where needed: the window as large as a 1366x768 screen of 100 dpi, a 1280x720 one of 120 or
+// 144 dpi (1600x900, 1920x1080) and one of 100 dpi hold of the program's pixels, and at its least
+// size.
+TY_GALLERY_ENTRY("mainwindow-narrow-settings")
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<ProjectFile> project = photoAndMusicProject(dir);
+    GalleryProgramSettings settings;
+    useAppStyle(true);
+    auto window = std::make_unique<MainWindow>();
+    ManualAnimationClock clock;
+    window->projectPage()->setProject(project.get(), false);
+    const QList<QPair<QSize, QString>> screens = {{QSize(1311, 737), QStringLiteral("1366x768-100dpi")},
+                                                  {QSize(1280, 720), QStringLiteral("1280x720-120dpi")},
+                                                  {QSize(1228, 691), QStringLiteral("1280x720-100dpi")},
+                                                  {QSize(), QStringLiteral("least")}};
+    for (const auto& screen : screens) {
+        window->setGeometry(QRect(QPoint(0, 0), screen.first.isEmpty() ? window->minimumSize() : screen.first));
+        showExposed(window.get());
+        showProjectPage(window.get(), {});
+        clock.advance(2000);
+        settleGallery();
+        ProjectPage* projectPage = window->projectPage();
+        const QRect boxes = projectPage->audioBox()->geometry().united(projectPage->videoSettingsBox()->geometry());
+        const QRect area(projectPage->mapTo(window.get(), boxes.topLeft()), boxes.size());
+        page.add(renderWidget(window.get(), 1.0).copy(area.adjusted(-8, -8, 8, 8)), screen.second, true);
+    }
 }

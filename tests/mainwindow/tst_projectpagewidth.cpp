@@ -45,8 +45,8 @@ private slots:
     void prefersWholeColumns();
     void namesShowWhole_data();
     void namesShowWhole();
-    void videoSettingsShowWhole_data();
-    void videoSettingsShowWhole();
+    void settingsAndMusicShowWhole_data();
+    void settingsAndMusicShowWhole();
     void settingsPageShowsWhole_data();
     void settingsPageShowsWhole();
 
@@ -61,20 +61,6 @@ namespace {
 int horizontal(const QMargins& margins)
 {
     return margins.left() + margins.right();
-}
-
-// The lines of the text wrapped between its words to the width, as the metrics measure them.
-QStringList wrappedLines(const QFontMetrics& metrics, const QString& text, int width)
-{
-    QStringList lines;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = lines.isEmpty() ? QString() : lines.last() + QLatin1Char(' ') + word;
-        if (!lines.isEmpty() && metrics.horizontalAdvance(longer) <= width)
-            lines.last() = longer;
-        else
-            lines.append(word);
-    }
-    return lines;
 }
 
 // The window as large as the screen (a 1280x720 screen of 100 dpi, as Xvfb has it, holds
@@ -233,7 +219,7 @@ void TestProjectPageWidth::namesShowWhole()
             selector->parentWidget()->layout()->activate();
             selector->grab();
             const int width = selector->textRect().width();
-            const QStringList lines = wrappedLines(QFontMetrics(selector->textFont()), name, width);
+            const QStringList lines = wrappedLines(QFontMetricsF(selector->textFont()), name, width);
             const QString shown = QStringLiteral("%1 in %2 px").arg(name).arg(width);
             QVERIFY2(lines.size() <= 2, qPrintable(shown));
             for (const QString& line : lines)
@@ -243,20 +229,29 @@ void TestProjectPageWidth::namesShowWhole()
     }
 }
 
-void TestProjectPageWidth::videoSettingsShowWhole_data()
+void TestProjectPageWidth::settingsAndMusicShowWhole_data()
 {
     QTest::addColumn<QSize>("screen");
-    QTest::newRow("1366x768") << QSize(1366, 768);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    addScreens();
+    // 1366x768 at 100 dpi holds 1311x737 pixels at 100/96; 1600x900 at 120 dpi and 1920x1080 at
+    // 144 dpi hold 1280x720 at 1.25 and 1.5.
+    QTest::newRow("1366x768 at 100 dpi") << QSize(1311, 737);
+    QTest::newRow("window minimum") << QSize();
 }
 
-void TestProjectPageWidth::videoSettingsShowWhole()
+// The video settings' and the music's captions show whole, on two lines where needed.
+void TestProjectPageWidth::settingsAndMusicShowWhole()
 {
     QFETCH(QSize, screen);
     MainWindow* window = m_fixture->window();
     resizeWindow(window, screen);
-    const QString cut = cutLabels(window->projectPage()->videoSettingsBox());
-    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    ProjectPage* page = window->projectPage();
+    QVERIFY(page->audioBox()->footer()->isVisible());
+    for (QWidget* part : {static_cast<QWidget*>(page->videoSettingsBox()), static_cast<QWidget*>(page->audioBox()->footer())}) {
+        // Once the layouts the new size sets off have run.
+        QString cut;
+        QTRY_VERIFY2((cut = textsNotWhole(part)).isEmpty(), qPrintable(cut));
+    }
 }
 
 void TestProjectPageWidth::settingsPageShowsWhole_data()

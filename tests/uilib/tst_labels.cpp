@@ -5,6 +5,7 @@
 #include "uilib/controls/CWidgetTextIcon.h"
 #include "uilib/style/CIcon.h"
 #include "uilib/style/COpacityEffect.h"
+#include "uilib/style/TextBlock.h"
 
 #include <QHelpEvent>
 #include <QSignalSpy>
@@ -28,6 +29,8 @@ private slots:
     void wrapAnywhereBreaksLongWord();
     void wrapAnywhereKeepsShortWordsWhole_data();
     void wrapAnywhereKeepsShortWordsWhole();
+    void wrapLinesShowWholeDownToLeastWidth_data();
+    void wrapLinesShowWholeDownToLeastWidth();
     void linkInsideBrokenWordStillWorks();
     void disabledLabelFades();
     void iconAlignmentAndSizes();
@@ -159,6 +162,43 @@ void TestLabels::wrapAnywhereKeepsShortWordsWhole()
     const QFontMetricsF metrics(label.font());
     const int width = qCeil(metrics.horizontalAdvance(QString(30, QLatin1Char('w')))) + 1;
     QCOMPARE(qRound(label.heightForWidth(width) / metrics.lineSpacing()), 6);
+}
+
+void TestLabels::wrapLinesShowWholeDownToLeastWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("four words, two lines") << QStringLiteral("Растянуть по размеру экрана") << 2;
+    QTest::newRow("two words, two lines") << QStringLiteral("Приглушение аудио") << 2;
+    QTest::newRow("four words, three lines") << QStringLiteral("Растянуть по размеру экрана") << 3;
+    QTest::newRow("one word") << QStringLiteral("FPS") << 2;
+}
+
+// Preferred on one line, the label narrows down to the width at which its text takes the wrap
+// lines, as high as they are there, and shows it whole at each width between.
+void TestLabels::wrapLinesShowWholeDownToLeastWidth()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QWidget window;
+    auto* label = new CWidgetText(&window);
+    label->setContentsMargins(2, 0, 3, 1);
+    label->setText(text);
+    label->setWrapLines(lines);
+    const QFont font = label->font();
+    QCOMPARE(label->sizeHint().width(), 5 + wrappedTextWidth(text, font, 1));
+    const int least = 5 + wrappedTextWidth(text, font, lines);
+    QCOMPARE(label->minimumSizeHint().width(), least);
+    QVERIFY(label->hasHeightForWidth());
+    QCOMPARE(label->heightForWidth(label->sizeHint().width()), label->sizeHint().height());
+    QVERIFY(wrappedLines(QFontMetricsF(font), text, least - 5).size() <= lines);
+    window.resize(label->sizeHint().width(), label->heightForWidth(least));
+    window.show();
+    for (int width = label->sizeHint().width(); width >= least; --width) {
+        label->setGeometry(0, 0, width, label->heightForWidth(width));
+        const QString cut = textsNotWhole(&window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    }
 }
 
 void TestLabels::linkInsideBrokenWordStillWorks()

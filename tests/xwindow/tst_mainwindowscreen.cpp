@@ -4,8 +4,8 @@
 // "bottom 30", puts a panel of that many pixels along that edge first): it opens wholly within
 // the area, also from a geometry saved on a larger screen (on every one of ten starts), when
 // maximised and restored, and when started again after it was closed maximised, with the title
-// bar's close button and the compose button in view and not cut; the X server has it within the
-// area too.
+// bar's close button and the compose button in view and not cut, and the video settings' and the
+// music's captions whole; the X server has it within the area too.
 
 #include "support/MainWindowFixture.h"
 #include "support/Openbox.h"
@@ -13,7 +13,9 @@
 
 #include "app/SettingsProvider.h"
 #include "model/ProjectFile.h"
+#include "pages/AudioBox.h"
 #include "pages/ProjectPage.h"
+#include "pages/ProjectPageVideoSettingsBox.h"
 #include "slideshow/SlideshowMain.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CTitleBar.h"
@@ -131,9 +133,13 @@ void MainWindowScreenTest::initTestCase()
     QVERIFY(!panel || panel->isInPlace());
     QScreen* screen = QGuiApplication::primaryScreen();
     qInfo("Screen area %s at device pixel ratio %.4f", qPrintable(describe(nativeArea())), screen->devicePixelRatio());
-    // The screen's own scale, or the largest at which the window's least size fits the area.
+    // The screen's own scale, or the largest at which the bound of the window's least size fits the
+    // area.
     const double own = screen->handle()->logicalDpi().first / screen->handle()->logicalBaseDpi().first;
-    const QSize least = ShownProject().window.minimumSize();
+    const QSize least = MainWindow::kLeastSize;
+    const QSize minimum = ShownProject().window.minimumSize();
+    QVERIFY2(minimum.width() <= least.width() && minimum.height() <= least.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
     const double fitting = std::min(double(nativeArea().width()) / least.width(), double(nativeArea().height()) / least.height());
     QVERIFY2(qAbs(screen->devicePixelRatio() - std::min(own, fitting)) < 1e-6,
              qPrintable(QStringLiteral("own %1, fitting %2").arg(own).arg(fitting)));
@@ -239,6 +245,11 @@ void MainWindowScreenTest::checkOnScreen(MainWindow* window)
     QTRY_VERIFY_WITH_TIMEOUT(wholeInView(compose), kSettleMs);
     QTRY_VERIFY_WITH_TIMEOUT(textWhole(compose), kSettleMs);
     QTRY_VERIFY_WITH_TIMEOUT(textWhole(window->projectPage()->previewButton()), kSettleMs);
+    ProjectPage* page = window->projectPage();
+    for (QWidget* part : {static_cast<QWidget*>(page->videoSettingsBox()), static_cast<QWidget*>(page->audioBox()->footer())}) {
+        QString cut;
+        QTRY_VERIFY2_WITH_TIMEOUT((cut = textsNotWhole(part)).isEmpty(), qPrintable(cut), kSettleMs);
+    }
 }
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include "uilib/style/COpacityEffect.h"
 #include "uilib/style/CStyle.h"
 #include "uilib/style/Cpalette.h"
+#include "uilib/style/TextBlock.h"
 #include "uilib/style/TextOptionFilter.h"
 
 #include <QHelpEvent>
@@ -40,6 +41,11 @@ struct CWidgetText::Private : Glob::ITextOptionCallback
     QString lastText;
     bool elided = false;
     bool wrapAnywhere = false;
+    int wrapLines = 0;
+    // wrapWidths() for this text and font.
+    mutable QString measuredText;
+    mutable QFont measuredFont;
+    mutable QPair<int, int> measuredWidths;
 };
 
 CWidgetText::CWidgetText(int styleKind, QWidget* parent)
@@ -118,6 +124,27 @@ void CWidgetText::setWrapAnywhere(bool on)
     update();
 }
 
+int CWidgetText::wrapLines() const { return d->wrapLines; }
+
+void CWidgetText::setWrapLines(int lines)
+{
+    if (d->wrapLines == lines)
+        return;
+    d->wrapLines = lines;
+    updateGeometry();
+    update();
+}
+
+QPair<int, int> CWidgetText::wrapWidths() const
+{
+    if (d->measuredText != text() || d->measuredFont != font()) {
+        d->measuredText = text();
+        d->measuredFont = font();
+        d->measuredWidths = {wrappedTextWidth(text(), font(), 1), wrappedTextWidth(text(), font(), d->wrapLines)};
+    }
+    return d->measuredWidths;
+}
+
 bool CWidgetText::isRichText() const
 {
     return textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
@@ -126,6 +153,11 @@ bool CWidgetText::isRichText() const
 bool CWidgetText::isPlainWrapAnywhere() const
 {
     return d->wrapAnywhere && !isRichText();
+}
+
+bool CWidgetText::wrapsOwnLines() const
+{
+    return isPlainWrapAnywhere() || (d->wrapLines > 0 && !isRichText());
 }
 
 void CWidgetText::applyRichWrapAnywhere() const
@@ -146,7 +178,7 @@ void CWidgetText::applyRichWrapAnywhere() const
 qreal CWidgetText::layOutPlainText(QTextLayout& layout, int width) const
 {
     QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(kLongWordWrap);
+    option.setWrapMode(d->wrapAnywhere ? kLongWordWrap : QTextOption::WordWrap);
     layout.setFont(font());
     layout.setText(QString(text()).replace(QLatin1Char('\n'), QChar::LineSeparator));
     layout.setTextOption(option);
@@ -164,12 +196,21 @@ qreal CWidgetText::layOutPlainText(QTextLayout& layout, int width) const
 
 QSize CWidgetText::sizeHint() const
 {
+    if (d->wrapLines > 0 && !isRichText()) {
+        const int width = wrapWidths().first + contentsMargins().left() + contentsMargins().right();
+        return QSize(width, heightForWidth(width));
+    }
     applyRichWrapAnywhere();
     return QLabel::sizeHint();
 }
 
 QSize CWidgetText::minimumSizeHint() const
 {
+    if (d->wrapLines > 0 && !isRichText()) {
+        // As high as one line: where it wraps, its height for the width says more.
+        const QMargins margins = contentsMargins();
+        return QSize(wrapWidths().second + margins.left() + margins.right(), sizeHint().height());
+    }
     if (d->elideMode != Qt::ElideNone) {
         const QString sample = d->lastText.isEmpty() ? QStringLiteral("...") : d->lastText.left(1) + "...";
         return fontMetrics().boundingRect(sample).size().grownBy(contentsMargins());
@@ -184,12 +225,12 @@ QSize CWidgetText::minimumSizeHint() const
 
 bool CWidgetText::hasHeightForWidth() const
 {
-    return isPlainWrapAnywhere() || QLabel::hasHeightForWidth();
+    return wrapsOwnLines() || QLabel::hasHeightForWidth();
 }
 
 int CWidgetText::heightForWidth(int width) const
 {
-    if (isPlainWrapAnywhere()) {
+    if (wrapsOwnLines()) {
         const QMargins margins = contentsMargins();
         const int inner = qMax(1, width - margins.left() - margins.right());
         QTextLayout layout;
@@ -248,7 +289,7 @@ void CWidgetText::paintEvent(QPaintEvent* event)
         paintElidedText();
         return;
     }
-    if (isPlainWrapAnywhere()) {
+    if (wrapsOwnLines()) {
         paintWrappedPlainText();
         return;
     }

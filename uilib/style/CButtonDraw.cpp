@@ -384,6 +384,12 @@ void CButtonDraw::invalidateTextLayout()
     relayout();
 }
 
+int CButtonDraw::wrappedWidth(int maxLines) const
+{
+    measure();
+    return sizeHint().width() - m_main.whole.width() + wrappedTextWidth(m_text, textFont(), maxLines);
+}
+
 void CButtonDraw::measure() const
 {
     if (m_measured)

@@ -92,6 +92,8 @@ public:
     bool hasArrows() const;
     bool hasHeightForWidth() const;
     int heightForWidth(int width) const;
+    // The width of sizeHint with the text wrapped between its words onto at most `maxLines` lines.
+    int wrappedWidth(int maxLines) const;
     // The owner calls this when its font changes.
     void invalidateTextLayout();
 

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CWidgetText.h"
 #include "uilib/shell/CApplicaiton.h"
 #include "uilib/shell/CSettingsStorage.h"
 #include "uilib/shell/CSystemTools.h"
@@ -236,6 +237,78 @@ QByteArray geometrySavedOn(int screenWidth, const QRect& normal, bool maximised)
     stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << normal << normal << qint32(0) << quint8(maximised)
            << quint8(0) << qint32(screenWidth) << normal;
     return bytes;
+}
+
+QStringList wrappedLines(const QFontMetricsF& metrics, const QString& text, qreal width)
+{
+    QStringList lines;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = lines.isEmpty() ? QString() : lines.last() + QLatin1Char(' ') + word;
+        if (!lines.isEmpty() && metrics.horizontalAdvance(longer) <= width)
+            lines.last() = longer;
+        else
+            lines.append(word);
+    }
+    return lines;
+}
+
+namespace {
+
+// Where part of the widget's rectangle is hidden by a parent's edge.
+bool cutByParent(QWidget* widget, const QRect& rect)
+{
+    return !(QRegion(rect) - widget->visibleRegion()).isEmpty();
+}
+
+QString labelNotWhole(CWidgetText* label)
+{
+    const QRect box = label->contentsRect();
+    const QFontMetricsF metrics(label->font());
+    const QStringList lines = label->wordWrap() || label->wrapLines() > 0 ? wrappedLines(metrics, label->text(), box.width())
+                                                : QStringList{label->text()};
+    qreal widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Lines stand on whole pixels, as the text layout places them.
+    const QFontMetrics whole(label->font());
+    const int height = lines.size() * whole.lineSpacing() - whole.leading();
+    if (!label->isElided() && widest <= box.width() && height <= box.height() && !cutByParent(label, box))
+        return QString();
+    return QStringLiteral("\"%1\" in %2 lines of %3x%4 in %5x%6%7")
+        .arg(label->text())
+        .arg(lines.size())
+        .arg(widest)
+        .arg(height)
+        .arg(box.width())
+        .arg(box.height())
+        .arg(label->isElided() ? QStringLiteral(", elided") : QString());
+}
+
+QString buttonNotWhole(CButton* button)
+{
+    if (!button->isTextElided() && !cutByParent(button, button->rect()))
+        return QString();
+    return QStringLiteral("\"%1\" in %2x%3, elided %4").arg(button->text()).arg(button->width()).arg(button->height())
+        .arg(button->isTextElided());
+}
+
+} // namespace
+
+QString textsNotWhole(QWidget* widget)
+{
+    // A paint tells the labels and buttons whether they elide.
+    widget->grab();
+    QStringList cut;
+    for (CWidgetText* label : widget->findChildren<CWidgetText*>()) {
+        if (label->isVisible() && !label->text().trimmed().isEmpty())
+            cut.append(labelNotWhole(label));
+    }
+    for (CButton* button : widget->findChildren<CButton*>()) {
+        if (button->isVisible() && !button->text().isEmpty())
+            cut.append(buttonNotWhole(button));
+    }
+    cut.removeAll(QString());
+    return cut.join(QStringLiteral("; "));
 }
 
 DarkTestPalette::DarkTestPalette(QObject* parent)

@@ -13,6 +13,7 @@
 //   fileUrlsMime(paths)             new drag data holding the paths as file URLs
 //   devicePixel(img, x, y)          pixel probes in device pixels; logicalPixel() in logical ones
 //   geometrySavedOn(width, rect)    a window's saved geometry as another screen's width gave it
+//   textsNotWhole(widget)           the labels and buttons under it whose texts are cut as drawn
 //   DarkTestPalette                 a dark palette, registered by registerDarkTestPalette()
 //   WindowPointer pointer(window);  mouse presses, moves and releases at global points
 //   clickAsUser(button)             a user's click through the button's window, true once it came through
@@ -24,6 +25,7 @@
 
 #include <QAnimationDriver>
 #include <QColor>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -131,6 +133,15 @@ bool isFlatImage(const QImage& image);
 // What QWidget::saveGeometry() (its version 3.0) writes for a window at that normal rectangle on a
 // screen of that width. The toolkit refuses it on a screen much narrower or wider.
 QByteArray geometrySavedOn(int screenWidth, const QRect& normal, bool maximised = false);
+
+// The text wrapped between its words to the width, as the metrics measure its lines.
+QStringList wrappedLines(const QFontMetricsF& metrics, const QString& text, qreal width);
+// The visible labels and buttons under the widget whose texts do not show whole as they are
+// drawn, each with its sizes, joined; empty when all do. A label's text is cut where it is
+// elided, where a line (wrapped between words where the label wraps) is wider than its contents,
+// its lines are higher than them, or a parent's edge hides part of them; a button's where it is
+// elided.
+QString textsNotWhole(QWidget* widget);
 
 // Types the text into the widget, one key press and release a character, a surrogate pair as one
 // character; for any text, where QTest::keyClicks takes Latin-1 only.
