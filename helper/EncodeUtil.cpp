@@ -118,7 +118,8 @@ bool EncodeUtil::loopConcat(const QString& file, int count, const QString& outpu
 bool EncodeUtil::muxVideoAndAudio(const QString& outputFile, const QString& video,
                                   const QString& audio, qint64 lengthMs, int loops) const
 {
-    return executeUtility(muxArguments(outputFile, video, audio, lengthMs, loops), outputFile);
+    return executeUtility(
+        muxArguments(outputFile, video, audio, lengthMs, loops, MediaFile::firstPictureDelayUs(video)), outputFile);
 }
 
 QString EncodeUtil::buildAudioStream(const QStringList& wavFiles, const QString& folder,
@@ -290,11 +291,15 @@ QString EncodeUtil::concatList(const QStringList& files, const QString& listFold
 }
 
 QStringList EncodeUtil::muxArguments(const QString& outputFile, const QString& video,
-                                     const QString& audio, qint64 lengthMs, int loops)
+                                     const QString& audio, qint64 lengthMs, int loops,
+                                     qint64 pictureDelayUs)
 {
     // An AVI stream's packets carry no presentation times: made up, they keep a copy in
     // another container and each repeat's join in order. Other streams stay as they are.
     QStringList arguments{QStringLiteral("-fflags"), QStringLiteral("+genpts")};
+    // Made up, they start with the codec's reorder delay: the first picture is moved to 0.
+    if (pictureDelayUs > 0)
+        arguments << QStringLiteral("-itsoffset") << QString::number(-pictureDelayUs / 1e6, 'f', 6);
     if (loops > 1)
         arguments << QStringLiteral("-stream_loop") << QString::number(loops - 1);
     arguments << QStringLiteral("-i") << absolute(video);

@@ -35,7 +35,8 @@ public:
     bool concatFiles(const QStringList& files, const QString& outputFile, qint64 lengthMs) const;
     // The file count times over, no longer than lengthMs.
     bool loopConcat(const QString& file, int count, const QString& outputFile, qint64 lengthMs) const;
-    // Copies the video (repeated loops times) and encodes the sound when given, cut to lengthMs.
+    // Copies the video (repeated loops times), its first picture at the start, and encodes the
+    // sound when given, cut to lengthMs.
     bool muxVideoAndAudio(const QString& outputFile, const QString& video, const QString& audio,
                           qint64 lengthMs, int loops) const;
     // The music cut to lengthMs into "<folder>/video/audio_stream.wav"; offset below 0 skips
@@ -73,8 +74,10 @@ public:
     // listed (empty, or holding a line break) are left out.
     static QString concatList(const QStringList& files, const QString& listFolder);
 
+    // pictureDelayUs: how late the video's first picture comes (MediaFile::firstPictureDelayUs).
     static QStringList muxArguments(const QString& outputFile, const QString& video,
-                                    const QString& audio, qint64 lengthMs, int loops);
+                                    const QString& audio, qint64 lengthMs, int loops,
+                                    qint64 pictureDelayUs = 0);
     static QStringList concatArguments(const QString& listFile, const QString& outputFile,
                                        qint64 lengthMs);
     static QStringList loopConcatArguments(const QString& listFile, const QString& outputFile,

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const AVOutputFormat* formatOf(const QString& suffix)
@@ -68,6 +70,30 @@ qint64 durationMs(const QString& path)
     if (!format || format->duration == AV_NOPTS_VALUE || format->duration < 0)
         return 0;
     return format->duration / (AV_TIME_BASE / 1000);
+}
+
+qint64 firstPictureDelayUs(const QString& path)
+{
+    const AvInputPtr format = openMedia(path);
+    const AvPacketPtr packet(av_packet_alloc());
+    if (!format || !packet)
+        return 0;
+    const int video = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0)
+        return 0;
+    format->flags |= AVFMT_FLAG_GENPTS;
+    while (av_read_frame(format.get(), packet.get()) >= 0) {
+        const int stream = packet->stream_index;
+        const int64_t pts = packet->pts;
+        av_packet_unref(packet.get());
+        if (stream != video)
+            continue;
+        if (pts == AV_NOPTS_VALUE || format->start_time == AV_NOPTS_VALUE)
+            return 0;
+        return std::max<int64_t>(
+            av_rescale_q(pts, format->streams[video]->time_base, AV_TIME_BASE_Q) - format->start_time, 0);
+    }
+    return 0;
 }
 
 } // namespace MediaFile

@@ -17,5 +17,9 @@ bool isContainerOf(const QString& path, const QString& format);
 bool hasStreams(const QString& path);
 // The file's length in milliseconds; 0 when it does not open as media or tells none.
 qint64 durationMs(const QString& path);
+// How long after the file's start its first picture shows, in microseconds, once the times a
+// stream without them (AVI) lacks are made up: where the codec reorders pictures, the first
+// one comes a frame late. 0 when the file has no video.
+qint64 firstPictureDelayUs(const QString& path);
 
 } // namespace MediaFile

@@ -160,6 +160,8 @@ private slots:
     void outputRefused();
     void formatInAnotherContainer_data();
     void formatInAnotherContainer();
+    void videoStartsWithTheSound_data();
+    void videoStartsWithTheSound();
     void outputIsAnInput_data();
     void outputIsAnInput();
     void longestOutputName();
@@ -1014,6 +1016,50 @@ void TestHelperProgram::formatInAnotherContainer()
     }
     verifyNoWorkFilesLeft();
     verifyNoPartialOutput();
+}
+
+void TestHelperProgram::videoStartsWithTheSound_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<int>("repeats");
+    for (const char* extension : {"mp4", "mov", "mkv"}) {
+        for (int fps : {5, 25, 30})
+            QTest::addRow("avi in .%s at %d fps", extension, fps) << "avi" << extension << fps << 1;
+        QTest::addRow("avi in .%s at 5 fps, repeated", extension) << "avi" << extension << 5 << 3;
+    }
+    QTest::newRow("avi in .avi at 25 fps") << "avi" << "avi" << 25 << 1;
+    QTest::newRow("mp4 in .mp4 at 25 fps") << "mp4" << "mp4" << 25 << 1;
+    QTest::newRow("mp4 in .mkv at 5 fps, repeated") << "mp4" << "mkv" << 5 << 2;
+}
+
+// The first frame shows with the music's start, and the last one ends with the show, in
+// whatever container the video stream is put.
+void TestHelperProgram::videoStartsWithTheSound()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, extension);
+    QFETCH(int, fps);
+    QFETCH(int, repeats);
+    const QString tone = m_dir->filePath("tone.wav");
+    QVERIFY(SoundFixture::makeTone(tone, 7));
+    m_output = m_dir->filePath("out." + extension);
+    // 2 s a time: whole frames at each rate.
+    const QJsonObject document{
+        {"resolution", "160x120"}, {"fps", fps}, {"format", format}, {"file_name", m_output}, {"project_loop", repeats},
+        {"images", QJsonArray{colourSlide(1000), colourSlide(1000)}},
+        {"audio", QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", tone}, {"duration", "7000"}}}}}}};
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(request(document)), nullptr, -1, &errors), 0);
+    QVERIFY2(errors.isEmpty(), errors.join('|').constData());
+
+    const double halfFrame = 0.5 / fps;
+    const double start = probed(m_output, {"-select_streams", "v:0", "-show_entries", "stream=start_time"}).toDouble();
+    QVERIFY2(qAbs(start) < halfFrame, qPrintable(QStringLiteral("first frame at %1 s").arg(start)));
+    const double end = start + double(VideoProbe::read(m_output).frames.size()) / fps;
+    QVERIFY2(qAbs(end - 2.0 * repeats) < halfFrame, qPrintable(QStringLiteral("last frame until %1 s").arg(end)));
+    verifyNoWorkFilesLeft();
 }
 
 void TestHelperProgram::outputIsAnInput_data()
