@@ -83,8 +83,11 @@ QString openProblem(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString() : Reason(Reason::CannotOpen, {file.errorString()}).text();
 }
 
-QString outOfMemory(const QSize& size)
+// Named by the photo's own size as its file stores it (before its EXIF turn), not by the size
+// it was being decoded, scaled or turned at; `read` stands in where the header told none.
+QString outOfMemory(const ImageLoader::ImageInfo& info, const QSize& read)
 {
+    const QSize size = info.size.isValid() ? info.size : read;
     return Reason(Reason::OutOfMemory, {QString::number(size.width()), QString::number(size.height())}).text();
 }
 
@@ -97,7 +100,7 @@ QString readProblem(const QImageReader& reader, const ImageLoader::ImageInfo& in
     const QSize whole = info.format == QLatin1String("jpeg") ? QSize() : info.size;
     for (const QSize& size : {decoded, whole}) {
         if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull())
-            return outOfMemory(size);
+            return outOfMemory(info, size);
     }
     switch (reader.error()) {
     case QImageReader::UnsupportedFormatError:
@@ -184,7 +187,7 @@ QImage load(const QString& path, const ImageLoader::DecodeSize& decodeSize, Imag
     }
     const QImage upright = turnUpright(overBlack(picture), orientation);
     if (upright.isNull()) {
-        info.problem = outOfMemory(picture.size());
+        info.problem = outOfMemory(info, picture.size());
         return QImage();
     }
     info.failed = false;

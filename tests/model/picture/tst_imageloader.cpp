@@ -78,6 +78,8 @@ private slots:
     void dataAfterTheEnd();
     void memoryTooSmall_data();
     void memoryTooSmall();
+    void memoryTooSmallForTheScaledPicture_data();
+    void memoryTooSmallForTheScaledPicture();
     void notPermitted();
     void pipeIsNotOpened();
     void otherFormats_data();
@@ -419,6 +421,38 @@ void TestImageLoader::memoryTooSmall()
         QVERIFY(loadImage(path, size, &info).isNull());
     }
     QCOMPARE(info.problem, Reason(Reason::OutOfMemory, {"6000", "6000"}).text());
+}
+
+void TestImageLoader::memoryTooSmallForTheScaledPicture_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("jpeg") << QByteArray("jpg") << 1;
+    QTest::newRow("jpeg turned") << QByteArray("jpg") << 6;
+    QTest::newRow("png") << QByteArray("png") << 1;
+}
+
+// A photo that memory does not suffice to scale up is named by its own size as its file
+// stores it, not by the size it was to be scaled to or turned by its orientation.
+void TestImageLoader::memoryTooSmallForTheScaledPicture()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("The sanitizer's shadow memory takes the address space.");
+#endif
+    QFETCH(QByteArray, format);
+    QFETCH(int, orientation);
+    const QImage picture = quadrants(1024, 768);
+    const QByteArray bytes = format == "jpg" ? orientedJpeg(picture, QDataStream::BigEndian, quint16(orientation))
+                                             : encode(picture, format);
+    const QString path = write(QStringLiteral("small.") + format, bytes);
+    ImageLoader::ImageInfo info;
+    {
+        // Room for the 3 MB of the photo, not for the 201 MB it is to be scaled to.
+        AddressSpaceLimit limit(qint64(64) << 20);
+        const auto eightTimes = [](const QSize& upright) { return ImageLoader::DecodePlan(upright * 8); };
+        QVERIFY(loadImage(path, eightTimes, &info).isNull());
+    }
+    QCOMPARE(info.problem, Reason(Reason::OutOfMemory, {"1024", "768"}).text());
 }
 
 // A file the program may not read says so, instead of calling itself missing.
