@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/JsonText.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -17,12 +19,14 @@ constexpr int kLongestTimeMs = 300 * 1000;
 // holds less than 4 GiB of sound. A video without music has no sound track to fill.
 constexpr qint64 kLongestShowMs = qint64(6) * 60 * 60 * 1000;
 
-// Why the document's numbers cannot be rendered as they are written, named so: repeats
-// ("project_loop") other than a missing key, 0 or a whole number from 1 to kMostRepeats, a
-// frame rate ("fps") that is no number from 1 to 120, a slide's time ("time_ms", or "time" in
-// seconds) or the transitions' ("transition_time_ms") that is no whole number from 0 up to
-// kLongestTimeMs. The project reads most of these as 0. Empty when there is none.
-QString documentProblem(const QJsonObject& document);
+// Why the document's numbers cannot be rendered as they are written, named as text writes
+// them: repeats ("project_loop") other than a missing key, 0 or a whole number from 1 to
+// kMostRepeats, a frame rate ("fps") that is no number from 1 to 120, a slide's time
+// ("time_ms", or "time" in seconds) or the transitions' ("transition_time_ms") that is no
+// whole number from 0 up to kLongestTimeMs, the music's offset or fade ("offset", "fade" in
+// seconds) that is no whole number of 32 bits. The project reads most of these as 0. Empty
+// when there is none.
+QString documentProblem(const QJsonObject& document, const JsonText& text = JsonText());
 // Why the show cannot be rendered at all (a frame size below 2x2 or above 7680x4320 either
 // way round, a frame rate outside 1..120, repeats, a slide or transition time beyond the
 // limits above, a show with music beyond them, nothing to show); empty when it can.

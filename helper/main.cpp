@@ -100,13 +100,14 @@ int render(const QString& requestPath, IProgress& progress)
     ProjectFile::LoadError error = ProjectFile::LoadError::None;
     QString why;
     QJsonObject document;
-    const std::unique_ptr<ProjectFile> project(ProjectFile::load(requestPath, &error, &why, &document));
+    JsonText text;
+    const std::unique_ptr<ProjectFile> project(ProjectFile::load(requestPath, &error, &why, &document, &text));
     if (!project) {
         printLine(Reason(Reason::RequestRefused, {requestPath, why}).text());
         return exitCodeOf(error);
     }
     // The project reads a number it cannot take (a fraction, a string, past 32 bits) as 0.
-    const QString numbers = ShowLimits::documentProblem(document);
+    const QString numbers = ShowLimits::documentProblem(document, text);
     if (!numbers.isEmpty()) {
         printLine(numbers);
         return Rendered;

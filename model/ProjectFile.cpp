@@ -158,7 +158,7 @@ ProjectFile* ProjectFile::create(int starterTime_ms, QObject* parent)
     return new ProjectFile(starterTime_ms, parent);
 }
 
-ProjectFile* ProjectFile::fromJson(const QJsonObject& document, QString* why)
+ProjectFile* ProjectFile::fromJson(const QJsonObject& document, QString* why, const JsonText& text)
 {
     QString ignored;
     QString& problem = why ? *why : ignored;
@@ -169,7 +169,7 @@ ProjectFile* ProjectFile::fromJson(const QJsonObject& document, QString* why)
     }
     const QJsonValue fps = document.value(QLatin1String("fps"));
     if (hasFraction(fps)) {
-        problem = Reason(Reason::NotWhole, {valueText(fps), QStringLiteral("fps")}).text();
+        problem = Reason(Reason::NotWhole, {text.of({QStringLiteral("fps")}, fps), QStringLiteral("fps")}).text();
         return nullptr;
     }
     auto project = std::make_unique<ProjectFile>();
@@ -178,8 +178,9 @@ ProjectFile* ProjectFile::fromJson(const QJsonObject& document, QString* why)
     project->format = document.value(QLatin1String("format")).toString();
     project->resolution = Resolution(resolution.toString());
     if (!project->resolution.isValid()) {
-        problem = Reason(Reason::BadResolution, {resolution.isString() ? resolution.toString() : valueText(resolution)})
-                      .text();
+        const QString written =
+            resolution.isString() ? resolution.toString() : text.of({QStringLiteral("resolution")}, resolution);
+        problem = Reason(Reason::BadResolution, {written}).text();
         return nullptr;
     }
     project->blur_background = document.value(QLatin1String("blur_background")).toBool();
@@ -212,7 +213,8 @@ ProjectFile* ProjectFile::fromJson(const QJsonObject& document, QString* why)
     return project.release();
 }
 
-ProjectFile* ProjectFile::load(const QString& path, LoadError* error, QString* why, QJsonObject* document)
+ProjectFile* ProjectFile::load(const QString& path, LoadError* error, QString* why, QJsonObject* document,
+                              JsonText* text)
 {
     LoadError ignored;
     LoadError& result = error ? *error : ignored;
@@ -231,8 +233,9 @@ ProjectFile* ProjectFile::load(const QString& path, LoadError* error, QString* w
         problem = openProblem(file);
         return nullptr;
     }
-    const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll());
+    const JsonText written(file.readAll());
     file.close();
+    const QJsonDocument parsed = QJsonDocument::fromJson(written.json());
     if (parsed.isEmpty()) {
         result = LoadError::NotJson;
         problem = Reason(Reason::NotJson).text();
@@ -240,15 +243,11 @@ ProjectFile* ProjectFile::load(const QString& path, LoadError* error, QString* w
     }
     if (document)
         *document = parsed.object();
-    ProjectFile* project = fromJson(parsed.object(), &problem);
+    if (text)
+        *text = written;
+    ProjectFile* project = fromJson(parsed.object(), &problem, written);
     result = project ? LoadError::None : LoadError::NotProject;
     return project;
-}
-
-QString ProjectFile::valueText(const QJsonValue& value)
-{
-    const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(list.mid(1, list.size() - 2));
 }
 
 QJsonObject ProjectFile::toJson() const

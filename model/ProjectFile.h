@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AudioTrack.h"
+#include "model/JsonText.h"
 #include "model/MotionType.h"
 #include "model/Resolution.h"
 #include "model/SlideText.h"
@@ -49,17 +50,16 @@ public:
     static ProjectFile* create(int starterTime_ms = 0, QObject* parent = nullptr);
     // Null when the document has no valid "resolution", a frame rate with a fraction or a
     // slide of unknown type; why, when given, then says which (a line of the reason
-    // catalogue, platform/Reason.h).
-    static ProjectFile* fromJson(const QJsonObject& document, QString* why = nullptr);
+    // catalogue, platform/Reason.h), naming a value as text writes it.
+    static ProjectFile* fromJson(const QJsonObject& document, QString* why = nullptr,
+                                 const JsonText& text = JsonText());
     enum class LoadError { None, Unreadable, NotFile, NotJson, NotProject };
     // Null when the file cannot be read or holds no project; error, when given, says which,
     // and why, when given, what is wrong with the file (a line of the reason catalogue).
     // A pipe or device is refused before it is opened. document, when given, gets the
-    // document read, also when it holds no project.
+    // document read, also when it holds no project, and text its values as the file writes them.
     static ProjectFile* load(const QString& path, LoadError* error = nullptr, QString* why = nullptr,
-                             QJsonObject* document = nullptr);
-    // A value as the document writes it, strings in quotes: how a reason names a bad value.
-    static QString valueText(const QJsonValue& value);
+                             QJsonObject* document = nullptr, JsonText* text = nullptr);
 
     QJsonObject toJson() const;
     // Replaces the file only once the whole document is written; false on failure.

@@ -274,6 +274,7 @@ enum : int {
     ReasonNoWriteAccess = 361,
     ReasonFolderNotWritten = 362,
     ReasonRequestNotWritten = 363,
+    ReasonShowTooLongInSeconds = 364,
 };
 
 } // namespace TextId

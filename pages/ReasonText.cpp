@@ -57,6 +57,7 @@ constexpr std::array<int, Reason::Count> kTextOf{{
     TextId::ReasonSlideTooLong,
     TextId::ReasonTransitionsTooLong,
     TextId::ReasonShowTooLong,
+    TextId::ReasonShowTooLongInSeconds,
     TextId::ReasonNotWrittenWhole,
     TextId::ReasonVideoNotWritten,
     TextId::ReasonVideoNotEncoded,
@@ -89,5 +90,8 @@ QString reasonText(const QString& line)
     QStringList arguments;
     for (const QString& argument : reason->arguments())
         arguments << (Reason::recognise(argument) ? Reason::asArgument(reasonText(argument)) : argument);
-    return Reason::fill(interfaceText(reasonTextId(reason->id())), arguments);
+    // The Russian lines quote names themselves.
+    const QString emptyName = QStringLiteral("«%1»").arg(Reason::emptyName());
+    return Reason::fill(interfaceText(reasonTextId(reason->id())), arguments)
+        .replace(emptyName, QStringLiteral("«»"));
 }

@@ -71,6 +71,9 @@ constexpr std::array<Entry, Reason::Count> kCatalogue{{
      "No video made: the transitions take %1 s, longer than the %2 s a transition may last."},
     {Reason::ShowTooLong,
      "No video made: the show lasts %1 h %2 min with its repeats, longer than the %3 h a video with music may last."},
+    {Reason::ShowTooLongInSeconds,
+     "No video made: the show lasts %1 h %2 min %3 s with its repeats, longer than the %4 h a video with music may "
+     "last."},
     {Reason::NotWrittenWhole, "No video made: %1 could not be written whole."},
     {Reason::VideoNotWritten, "No video made: the video stream %1 could not be written: %2"},
     {Reason::VideoNotEncoded, "No video made: the video could not be encoded: %1"},
@@ -149,10 +152,22 @@ Reason::Reason(Id id, const QStringList& arguments)
 
 QString Reason::text() const
 {
+    const QString line = english(m_id);
     QStringList arguments;
-    for (const QString& argument : m_arguments)
-        arguments << (recognise(argument) ? asArgument(argument) : argument);
-    return fill(english(m_id), arguments);
+    for (int i = 0; i < m_arguments.size(); ++i) {
+        const QString& argument = m_arguments.at(i);
+        // An empty name between two words would leave a double space.
+        if (argument.isEmpty() && line.contains(QStringLiteral(" %%1 ").arg(i + 1)))
+            arguments << emptyName();
+        else
+            arguments << (recognise(argument) ? asArgument(argument) : argument);
+    }
+    return fill(line, arguments);
+}
+
+QString Reason::emptyName()
+{
+    return QStringLiteral("\"\"");
 }
 
 QString Reason::fill(const QString& text, const QStringList& arguments)

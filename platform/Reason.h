@@ -66,6 +66,7 @@ public:
         SlideTooLong,
         TransitionsTooLong,
         ShowTooLong,
+        ShowTooLongInSeconds,
         NotWrittenWhole,
         VideoNotWritten,
         VideoNotEncoded,
@@ -109,6 +110,8 @@ public:
     static std::optional<Reason> recognise(const QString& line);
     // A reason's text as another's argument, after its colon: its first letter in lower case.
     static QString asArgument(const QString& text);
+    // How a line names an empty name (a photo named "" in a request): quoted, as the values.
+    static QString emptyName();
 
 private:
     Id m_id;

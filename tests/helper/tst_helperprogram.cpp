@@ -140,6 +140,8 @@ private slots:
     void musicSkippedWhole();
     void musicThatIsNoFile_data();
     void musicThatIsNoFile();
+    void emptyNames_data();
+    void emptyNames();
     void photoShownBlack_data();
     void photoShownBlack();
     void photoWithoutEndMarker_data();
@@ -546,6 +548,36 @@ void TestHelperProgram::musicThatIsNoFile()
     // The track is named as left out.
     QVERIFY2(errors.size() == 1 && errors.first().contains(name.toUtf8()), errors.join('|').constData());
     verifyNoWorkFilesLeft();
+}
+
+void TestHelperProgram::emptyNames_data()
+{
+    QTest::addColumn<bool>("photo"); // else music
+    QTest::addColumn<QString>("start");
+    QTest::newRow("photo") << true << "The photo \"\" is shown as a black slide: ";
+    QTest::newRow("music") << false << "The music file \"\" is left out: ";
+}
+
+// A photo or music file of an empty name is named "" in its line, which the program
+// recognises, not by two spaces.
+void TestHelperProgram::emptyNames()
+{
+    QFETCH(bool, photo);
+    QFETCH(QString, start);
+    QJsonObject document = project(1000, 1000);
+    if (photo)
+        document["images"] = QJsonArray{colourSlide(500), photoSlide(QString(), 500, 0)};
+    else
+        document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", ""}}}}};
+    QByteArrayList errors;
+    QCOMPARE(HelperProcess::run(arguments(request(document)), nullptr, -1, &errors), 0);
+    QCOMPARE(errors.size(), 1);
+    const QString line = QString::fromUtf8(errors.first());
+    QVERIFY2(line.startsWith(start) && !line.contains("  "), qPrintable(line));
+    const std::optional<Reason> read = Reason::recognise(line);
+    QVERIFY(read);
+    QCOMPARE(read->arguments().first(), Reason::emptyName());
+    QVERIFY(VideoProbe::read(m_output).ok);
 }
 
 void TestHelperProgram::photoShownBlack_data()
@@ -1160,6 +1192,10 @@ void TestHelperProgram::badNumbers_data()
     QTest::newRow("transition time a string") << QJsonObject{{"transition_time_ms", "400000"}} << false;
     QTest::newRow("fps a string") << QJsonObject{{"fps", "25"}} << false;
     QTest::newRow("fps null") << QJsonObject{{"fps", QJsonValue()}} << false;
+    QTest::newRow("music offset with a fraction") << QJsonObject{{"audio", QJsonObject{{"offset", 2.5}}}} << false;
+    QTest::newRow("music offset a string") << QJsonObject{{"audio", QJsonObject{{"offset", "-3"}}}} << false;
+    QTest::newRow("music offset past 32 bits") << QJsonObject{{"audio", QJsonObject{{"offset", 1e10}}}} << false;
+    QTest::newRow("music fade with a fraction") << QJsonObject{{"audio", QJsonObject{{"fade", 0.5}}}} << false;
     QTest::newRow("music offset lowest int")
         << QJsonObject{{"audio", QJsonObject{{"offset", INT_MIN}, {"fade", INT_MIN}, {"loop", true}}}} << true;
     // Repeats: a whole number from 1 to 99, or 0 (shown once).

@@ -4,6 +4,9 @@
 #include "model/ProjectFile.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+
+#include <climits>
 
 #include <memory>
 
@@ -51,6 +54,8 @@ const QString kTooLongTransitions =
 const QString kTransitionsOutside =
     "No video made: the value %1 of \"transition_time_ms\" is not a whole number from 0 to 300000.";
 const QString kFpsOutside = "No video made: the frame rate %1 is not between 1 and 120.";
+const QString kMusicOutside =
+    "No video made: the value %1 of \"%2\" is not a whole number from -2147483648 to 2147483647.";
 
 } // namespace
 
@@ -63,6 +68,8 @@ class TestShowLimits : public QObject
 private slots:
     void documentNumbers_data();
     void documentNumbers();
+    void valuesAsWritten_data();
+    void valuesAsWritten();
     void showLength_data();
     void showLength();
 };
@@ -114,6 +121,18 @@ void TestShowLimits::documentNumbers_data()
     QTest::newRow("repeats a string")
         << QJsonObject{{"project_loop", "2"}}
         << "No video made: the show cannot be repeated \"2\" times, only a whole number of times from 1 to 99.";
+    // The music's offset and fade are whole seconds, below 0 too; the project reads others as 0.
+    const auto music = [](const QJsonObject& audio) { return QJsonObject{{"audio", audio}}; };
+    QTest::newRow("music offset -7") << music({{"offset", -7}}) << QString();
+    QTest::newRow("music offset 3.0") << music({{"offset", 3.0}}) << QString();
+    QTest::newRow("music offset highest int") << music({{"offset", INT_MAX}, {"fade", INT_MAX}}) << QString();
+    QTest::newRow("music offset lowest int") << music({{"offset", INT_MIN}, {"fade", INT_MIN}}) << QString();
+    QTest::newRow("music offset with a fraction") << music({{"offset", 2.5}}) << kMusicOutside.arg("2.5", "offset");
+    QTest::newRow("music offset below 32 bits")
+        << music({{"offset", -2147483649.0}}) << kMusicOutside.arg("-2147483649", "offset");
+    QTest::newRow("music offset a string") << music({{"offset", "5"}}) << kMusicOutside.arg("\"5\"", "offset");
+    QTest::newRow("music offset null") << music({{"offset", QJsonValue()}}) << kMusicOutside.arg("null", "offset");
+    QTest::newRow("music fade with a fraction") << music({{"fade", 0.5}}) << kMusicOutside.arg("0.5", "fade");
 }
 
 // A number the project would read as 0 (a string, null, a fraction, past 32 bits) or that is
@@ -123,6 +142,51 @@ void TestShowLimits::documentNumbers()
     QFETCH(QJsonObject, changes);
     QFETCH(QString, problem);
     QCOMPARE(ShowLimits::documentProblem(document(changes)), problem);
+}
+
+void TestShowLimits::valuesAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("problem");
+    const QByteArray slides = R"("images": [{"type": "colored", "time_ms": 1e3}, {"type": "colored", "time_ms": 1000}])";
+    const auto request = [&slides](const QByteArray& values) {
+        return "{\"resolution\": \"160x120\", " + slides + ", " + values + "}";
+    };
+    QTest::newRow("fps 1e10") << request(R"("fps": 1e10)") << kFpsOutside.arg("1e10");
+    QTest::newRow("fps 1E+10, spaced") << request("\"fps\" :\n\t1E+10 \n") << kFpsOutside.arg("1E+10");
+    QTest::newRow("fps written twice, the last taken")
+        << request(R"("fps": 25, "name": "fps", "fps": 125.0)") << kFpsOutside.arg("125.0");
+    QTest::newRow("fps written twice, the last fine") << request(R"("fps": 1e10, "fps": 25)") << QString();
+    QTest::newRow("fps key escaped") << request(R"("f\u0070s": -0.0e1)") << kFpsOutside.arg("-0.0e1");
+    QTest::newRow("after strings of brackets")
+        << request(R"("name": "a \"}]{[, \\", "fps": 1e10)") << kFpsOutside.arg("1e10");
+    QTest::newRow("repeats 2.50")
+        << request(R"("project_loop": 2.50)")
+        << "No video made: the show cannot be repeated 2.50 times, only a whole number of times from 1 to 99.";
+    QTest::newRow("the second slide's time")
+        << QByteArray("{\"resolution\": \"160x120\", \"images\": [{\"type\": \"colored\", \"time_ms\": 1e3}, "
+           "{\"type\": \"colored\", \"time_ms\": 2.50}]}")
+        << kSlideOutside.arg(2).arg("2.50", "time_ms", "300000");
+    QTest::newRow("slides written twice, the last taken")
+        << QByteArray("{\"resolution\": \"160x120\", \"images\": [{\"type\": \"colored\", \"time_ms\": 0.5e1}], "
+           "\"images\": [{\"type\": \"colored\", \"time_ms\": 1000}, {\"type\": \"colored\", \"time\": 25e-1}]}")
+        << kSlideOutside.arg(2).arg("25e-1", "time", "300");
+    QTest::newRow("transitions -1e0") << request(R"("transition_time_ms": -1e0)") << kTransitionsOutside.arg("-1e0");
+    QTest::newRow("music offset 2.50")
+        << request(R"("audio": {"fade": 1, "offset": 2.50, "files": []})") << kMusicOutside.arg("2.50", "offset");
+    QTest::newRow("music offset 1e10")
+        << request(R"("offset": 1, "audio": {"offset": 1e10})") << kMusicOutside.arg("1e10", "offset");
+}
+
+// A bad value is named as the request writes it, not as the parser would write it again.
+void TestShowLimits::valuesAsWritten()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, problem);
+    QJsonParseError error;
+    const QJsonObject document = QJsonDocument::fromJson(request, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(ShowLimits::documentProblem(document, JsonText(request)), problem);
 }
 
 void TestShowLimits::showLength_data()
@@ -139,11 +203,20 @@ void TestShowLimits::showLength_data()
     QTest::newRow("7 h 38 min without music") << longest << QString();
     QTest::newRow("7 h 38 min with music") << withMusic(longest) << tooLong.arg(7).arg(38);
     QTest::newRow("6 h with music") << withMusic(show(72, 300000, 1)) << QString();
-    QJsonObject past = show(72, 300000, 1);
-    QJsonArray pastSlides = past["images"].toArray();
-    pastSlides << colourSlide("time_ms", 1);
-    past["images"] = pastSlides;
-    QTest::newRow("6 h and 1 ms with music") << withMusic(past) << tooLong.arg(6).arg(0);
+    // Past the limit by less than a minute, said in seconds rounded up.
+    const QString tooLongInSeconds = "No video made: the show lasts %1 h %2 min %3 s with its repeats, longer than "
+                                     "the 6 h a video with music may last.";
+    const auto past = [](int ms) {
+        QJsonObject longer = show(72, 300000, 1);
+        QJsonArray slides = longer["images"].toArray();
+        slides << colourSlide("time_ms", ms);
+        longer["images"] = slides;
+        return withMusic(longer);
+    };
+    QTest::newRow("6 h and 1 ms with music") << past(1) << tooLongInSeconds.arg(6).arg(0).arg(1);
+    QTest::newRow("6 h and 72 ms with music") << past(72) << tooLongInSeconds.arg(6).arg(0).arg(1);
+    QTest::newRow("6 h and 59.001 s with music") << past(59001) << tooLongInSeconds.arg(6).arg(1).arg(0);
+    QTest::newRow("6 h 1 min with music") << past(60000) << tooLong.arg(6).arg(1);
     QTest::newRow("6 h by repeats with music") << withMusic(show(2, 300000, 36)) << QString();
     QTest::newRow("past 6 h by repeats with music") << withMusic(show(2, 300000, 37)) << tooLong.arg(6).arg(10);
     QTest::newRow("273 h without music") << show(100, 99000, 99) << QString();

@@ -4,6 +4,7 @@
 #include "model/ProjectItemColor.h"
 #include "model/ProjectItemFirst.h"
 #include "model/ProjectItemSimple.h"
+#include "platform/Reason.h"
 
 #include "support/PhotoFixtures.h"
 
@@ -51,6 +52,16 @@ QJsonObject parse(const QByteArray& json)
 ProjectPtr fromJson(const QByteArray& json)
 {
     return ProjectPtr(ProjectFile::fromJson(parse(json)));
+}
+
+// The project of a file holding the content; why, when given, says why there is none.
+ProjectPtr loadContent(const QByteArray& content, QString* why = nullptr)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.json"));
+    if (!PhotoFixtures::writeFile(path, content))
+        return nullptr;
+    return ProjectPtr(ProjectFile::load(path, nullptr, why));
 }
 
 QByteArray readFile(const QString& path)
@@ -117,6 +128,8 @@ private slots:
     void trackDuration();
     void loadFailures_data();
     void loadFailures();
+    void refusalNamesTheValueAsWritten_data();
+    void refusalNamesTheValueAsWritten();
     void roundTrip();
     void contentHash();
     void saveReplacesWhole();
@@ -294,11 +307,30 @@ void TestProjectFile::loadFailures()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, loads);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("project.json"));
-    QVERIFY(PhotoFixtures::writeFile(path, content));
-    const ProjectPtr project(ProjectFile::load(path));
-    QCOMPARE(bool(project), loads);
+    QCOMPARE(bool(loadContent(content)), loads);
+}
+
+void TestProjectFile::refusalNamesTheValueAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("fps 2.50") << QByteArray(R"({"resolution":"640x480", "fps": 2.50})")
+                              << Reason(Reason::NotWhole, {"2.50", "fps"}).text();
+    QTest::newRow("fps 25e-1, written twice")
+        << QByteArray(R"({"fps": 25, "resolution":"640x480", "fps":25e-1})")
+        << Reason(Reason::NotWhole, {"25e-1", "fps"}).text();
+    QTest::newRow("resolution 1.0e3") << QByteArray(R"({"resolution": 1.0e3})")
+                                      << Reason(Reason::BadResolution, {"1.0e3"}).text();
+}
+
+// A value the project cannot take is named as the file writes it.
+void TestProjectFile::refusalNamesTheValueAsWritten()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    QString said;
+    QVERIFY(!loadContent(content, &said));
+    QCOMPARE(said, why);
 }
 
 void TestProjectFile::roundTrip()

@@ -127,6 +127,16 @@ void TestReasonText::nestedReasons_data()
     QTest::newRow("other failures in the system's words")
         << Reason(Reason::FolderNotWritten, {"/c", Reason::writeProblem(EIO)}).text()
         << QStringLiteral("В папку «/c» ничего нельзя записать: ") + QString::fromLocal8Bit(std::strerror(EIO));
+    QTest::newRow("show too long, in seconds")
+        << Reason(Reason::ShowTooLongInSeconds, {"6", "0", "1", "6"}).text()
+        << QStringLiteral("Видео не создано: с повторами проект длится 6 ч 0 мин 1 с, дольше 6 ч, допустимых для видео "
+                          "с музыкой.");
+    QTest::newRow("photo of an empty name")
+        << Reason(Reason::PhotoShownBlack, {QString(), Reason(Reason::FileMissing).text()}).text()
+        << QStringLiteral("Фото «» показано чёрным слайдом: такого файла нет.");
+    QTest::newRow("music of an empty name")
+        << Reason(Reason::MusicLeftOut, {QString(), Reason(Reason::FileMissing).text()}).text()
+        << QStringLiteral("Музыкальный файл «» пропущен: такого файла нет.");
     QTest::newRow("argument holding a placeholder")
         << Reason(Reason::NotWrittenWhole, {"/v/%2.mp4"}).text()
         << QStringLiteral("Видео не создано: файл «/v/%2.mp4» не удалось записать целиком.");
@@ -157,6 +167,10 @@ void TestReasonText::englishArguments_data()
         << "It could not be written: No space left on device";
     QTest::newRow("file name first") << Reason(Reason::AudioNotAdded, {"Song.mp3", "Done."}).text()
                                      << "Song.mp3 is not added: Done.";
+    QTest::newRow("empty name") << Reason(Reason::PhotoShownBlack, {QString(), Reason(Reason::FileMissing).text()}).text()
+                                << "The photo \"\" is shown as a black slide: the file does not exist.";
+    QTest::newRow("empty value") << Reason(Reason::FormatDisagrees, {QString(), "mp4"}).text()
+                                 << "The format \"\" and its extension \"mp4\" disagree.";
 }
 
 // A reason given as another's argument begins in lower case after its colon, and is still
