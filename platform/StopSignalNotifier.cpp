@@ -24,6 +24,17 @@ void onSignal(int signalNumber)
     errno = savedErrno;
 }
 
+void drop(int) {}
+
+struct sigaction actionOf(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return action;
+}
+
 bool isDefault(int signalNumber)
 {
     struct sigaction current {};
@@ -40,10 +51,7 @@ StopSignalNotifier::StopSignalNotifier(const QList<int>& signalNumbers, QObject*
         return;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &StopSignalNotifier::readPipe);
-    struct sigaction action {};
-    action.sa_handler = &onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    const struct sigaction action = actionOf(&onSignal);
     for (int signalNumber : signalNumbers) {
         if (signalNumber > 0 && signalNumber < NSIG && isDefault(signalNumber)
             && ::sigaction(signalNumber, &action, &g_previous[signalNumber]) == 0)
@@ -54,6 +62,14 @@ StopSignalNotifier::StopSignalNotifier(const QList<int>& signalNumbers, QObject*
 StopSignalNotifier::~StopSignalNotifier()
 {
     restore();
+}
+
+void StopSignalNotifier::dropFromNowOn()
+{
+    const struct sigaction action = actionOf(&drop);
+    for (int signalNumber : qAsConst(m_watched))
+        ::sigaction(signalNumber, &action, nullptr);
+    m_watched.clear();
 }
 
 void StopSignalNotifier::restore()

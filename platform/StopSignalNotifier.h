@@ -20,6 +20,9 @@ public:
 
     // The signals taken over.
     QList<int> watched() const { return m_watched; }
+    // From now on the watched signals are taken and dropped, also once the notifier is gone: the
+    // process is on its way out. A program started later gets their default action.
+    void dropFromNowOn();
 
 signals:
     void received(int signalNumber);

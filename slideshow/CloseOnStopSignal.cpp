@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <csignal>
-#include <utility>
 
 namespace {
 
@@ -41,7 +40,7 @@ MainWindow* CloseOnStopSignal::readyWindow()
 
 void CloseOnStopSignal::onSignal()
 {
-    if (!m_waiting)
+    if (!m_waiting && !m_closed)
         closeProgram();
 }
 
@@ -65,8 +64,10 @@ void CloseOnStopSignal::closeProgram()
         waitThenClose(kStartPollMs);
         return;
     }
-    if (!std::exchange(m_closed, true))
-        window->closeBySignal();
+    m_closed = true;
+    // A second request (a logout sends more than one) neither repeats the close nor cuts it short.
+    m_notifier->dropFromNowOn();
+    window->closeBySignal();
     QCoreApplication::quit();
 }
 

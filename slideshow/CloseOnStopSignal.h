@@ -10,8 +10,8 @@ class StopSignalNotifier;
 // as closing its main window does: running jobs end, the project and the settings are saved,
 // then the event loop ends; the close opens no box (MainWindow::closeBySignal). An open dialog or
 // menu is closed first, as Escape would, and its caller goes on before the window closes; a signal
-// before the window holds its project waits for it. Signals that a crash reporter handles stay its
-// own.
+// before the window holds its project waits for it. Once the window closes, later signals are
+// dropped until the process ends. Signals that a crash reporter handles stay its own.
 class CloseOnStopSignal : public QObject
 {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     QList<int> watched() const;
 
 private:
-    // A signal while a close waits for a dialog or the window adds nothing.
+    // A signal while a close waits for a dialog or the window, or once it closes, adds nothing.
     void onSignal();
     void closeProgram();
     void waitThenClose(int delayMs);

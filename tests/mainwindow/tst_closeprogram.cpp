@@ -56,6 +56,10 @@ const char kSignalVariable[] = "TY_CLOSE_PROGRAM_SIGNAL";
 const char kToldVariable[] = "TY_CLOSE_PROGRAM_TOLD";
 // Set: the child closes its window once it holds its project, after "started".
 const char kNextStartVariable[] = "TY_CLOSE_PROGRAM_NEXT_START";
+// "close" or "teardown": the child says kHolding and waits for a line on its standard input as
+// its window closes, or once its event loop has ended, as the application object goes.
+const char kHoldVariable[] = "TY_CLOSE_PROGRAM_HOLD";
+const QByteArray kHolding = "holding";
 const QByteArray kReady = "ready for the signal";
 const QByteArray kStarted = "started";
 const QByteArray kTold = "told: ";
@@ -104,6 +108,33 @@ void writeWhatIsTold()
         writeLine(kTold + text.simplified().toUtf8());
         return 0;
     });
+}
+
+// Until the test has sent what it sends there, or has gone.
+void holdUntilTold()
+{
+    writeLine(kHolding);
+    char line[16];
+    [[maybe_unused]] const char* read = std::fgets(line, sizeof line, stdin);
+}
+
+class HoldAtClose : public QObject
+{
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            holdUntilTold();
+        return false;
+    }
+};
+
+void holdAt(const QString& when, Application* app)
+{
+    if (when == QLatin1String("close"))
+        MainWindowWatch::mainWindow()->installEventFilter(new HoldAtClose);
+    else if (when == QLatin1String("teardown"))
+        QObject::connect(app, &QObject::destroyed, &holdUntilTold);
 }
 
 // A colour slide added, then the line the test waits for before it sends the signal; from then
@@ -180,6 +211,7 @@ int runChild(int argc, char** argv)
             app.settings()->setUpdateCheckerEnabled(false);
             writeWhatIsTold();
         }
+        holdAt(qEnvironmentVariable(kHoldVariable), &app);
         if (qEnvironmentVariableIsSet(kNextStartVariable))
             closeOnceStarted(&app);
         else
@@ -200,6 +232,8 @@ private slots:
     void closeMidJobEndsAtOnce();
     void stopSignalClosesAsTheWindow_data();
     void stopSignalClosesAsTheWindow();
+    void secondStopSignalLeavesTheCloseAlone_data();
+    void secondStopSignalLeavesTheCloseAlone();
     void stopSignalNeverWaitsOnABox_data();
     void stopSignalNeverWaitsOnABox();
 
@@ -396,6 +430,56 @@ void TestCloseProgram::stopSignalClosesAsTheWindow()
     const std::unique_ptr<ProjectFile> reopened = latestProject();
     QVERIFY(reopened);
     QCOMPARE(reopened->itemCount(), 4);
+    QVERIFY(QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
+}
+
+void TestCloseProgram::secondStopSignalLeavesTheCloseAlone_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("when");
+    QTest::newRow("SIGTERM, SIGHUP as the window closes") << int(SIGTERM) << int(SIGHUP) << "close";
+    QTest::newRow("SIGTERM, SIGHUP after the event loop") << int(SIGTERM) << int(SIGHUP) << "teardown";
+    QTest::newRow("SIGINT, SIGTERM after the event loop") << int(SIGINT) << int(SIGTERM) << "teardown";
+    QTest::newRow("SIGHUP, SIGINT after the event loop") << int(SIGHUP) << int(SIGINT) << "teardown";
+}
+
+// A logout may send more than one stop signal: the close the first began ends as it would alone,
+// with the edit saved and the exit status 0.
+void TestCloseProgram::secondStopSignalLeavesTheCloseAlone()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QString, when);
+    QProcessEnvironment environment;
+    QVERIFY(prepareChild(QStringLiteral("none"), QJsonObject{}, &environment));
+    environment.insert(kSignalVariable, QString::number(first));
+    environment.insert(kHoldVariable, when);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(program.waitForStarted(kWaitMs));
+    QByteArray output = readUntil(program, kReady);
+    QVERIFY2(output.contains(kReady), output.constData());
+    QCOMPARE(::kill(pid_t(program.processId()), first), 0);
+    output += readUntil(program, kHolding);
+    QVERIFY2(output.contains(kHolding), output.constData());
+    QCOMPARE(::kill(pid_t(program.processId()), second), 0);
+    program.write("go\n");
+    program.closeWriteChannel();
+    const bool ended = program.waitForFinished(kWaitMs);
+    output += program.readAllStandardOutput();
+    if (!ended)
+        program.kill();
+    QVERIFY2(ended, output.constData());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    const std::unique_ptr<ProjectFile> reopened = latestProject();
+    QVERIFY(reopened);
+    QCOMPARE(reopened->itemCount(), 4);
+    const QString settingsFile = CApplicaiton::configFilePath(QStringLiteral("settings.ini"));
     QVERIFY(QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
 }
 

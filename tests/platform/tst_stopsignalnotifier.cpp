@@ -39,6 +39,8 @@ private slots:
     void signalComesThroughTheLoop();
     void handledAndIgnoredSignalsStay_data();
     void handledAndIgnoredSignalsStay();
+    void droppedSignalsStayDropped_data();
+    void droppedSignalsStayDropped();
 };
 
 // Qt Test has handlers of its own for SIGTERM and SIGINT.
@@ -99,6 +101,30 @@ void TestStopSignalNotifier::handledAndIgnoredSignalsStay()
     }
     QVERIFY(actionOf(SIGTERM).sa_handler == before);
     QVERIFY(actionOf(SIGHUP).sa_handler == SIG_DFL);
+}
+
+void TestStopSignalNotifier::droppedSignalsStayDropped_data()
+{
+    signalComesThroughTheLoop_data();
+}
+
+// Once dropped, a signal neither comes nor ends the process, also after the notifier is gone; it
+// is caught rather than ignored, so that a program started later gets the default action.
+void TestStopSignalNotifier::droppedSignalsStayDropped()
+{
+    QFETCH(int, signalNumber);
+    {
+        StopSignalNotifier notifier({SIGTERM, SIGINT, SIGHUP});
+        QSignalSpy received(&notifier, &StopSignalNotifier::received);
+        notifier.dropFromNowOn();
+        QCOMPARE(raise(signalNumber), 0);
+        // One that still came would be read from the pipe here.
+        QCoreApplication::processEvents();
+        QCOMPARE(received.count(), 0);
+    }
+    const struct sigaction action = actionOf(signalNumber);
+    QVERIFY(action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+    QCOMPARE(raise(signalNumber), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStopSignalNotifier)
