@@ -3,6 +3,7 @@
 #include "helper/Application.h"
 #include "helper/ContainerTrial.h"
 #include "helper/EncodeUtil.h"
+#include "helper/FrameConverter.h"
 #include "helper/IProgress.h"
 #include "helper/MediaFile.h"
 #include "helper/OutputTarget.h"
@@ -19,10 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -58,6 +58,18 @@ bool copyInto(const QString& source, const QString& target)
     return to.flush();
 }
 
+// What the work gives, or nothing (null, false) with the flag set once memory runs out.
+template <typename Work>
+auto unlessOutOfMemory(std::atomic_bool& outOfMemory, Work work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+        return {};
+    }
+}
+
 // Why a music file gave no WAV copy.
 QString musicProblem(const QString& path)
 {
@@ -90,6 +102,18 @@ GeneratorThread::~GeneratorThread() = default;
 void GeneratorThread::run(ProjectFile* project, const QString& requestPath)
 {
     m_project = project;
+    try {
+        make(requestPath);
+    } catch (const std::bad_alloc&) {
+        // Whatever the job started has ended on the way here; the video stream is not kept.
+        Application::instance()->encoder().close();
+        m_outOfMemory = true;
+    }
+}
+
+void GeneratorThread::make(const QString& requestPath)
+{
+    ProjectFile* project = m_project;
     if (!isValid()) {
         m_error = Reason(Reason::WorkFolder).text();
         return;
@@ -136,12 +160,22 @@ void GeneratorThread::run(ProjectFile* project, const QString& requestPath)
         return;
     }
     m_notices << sound->notices();
+    if (sound->outOfMemory()) {
+        m_outOfMemory = true;
+        return;
+    }
     writeOutput(video, sound->resultPath());
 }
 
 QString GeneratorThread::errorString() const
 {
-    return m_error.isEmpty() ? Application::instance()->encoder().errorString() : m_error;
+    if (!m_error.isEmpty())
+        return m_error;
+    const QString encoderError = Application::instance()->encoder().errorString();
+    if (!encoderError.isEmpty() || !m_outOfMemory)
+        return encoderError;
+    const Resolution& size = m_project->resolution;
+    return VideoEncoder::outOfMemory(size.width(), size.height()).text();
 }
 
 QString GeneratorThread::outputProblem(const QString& requestPath) const
@@ -213,7 +247,7 @@ std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> GeneratorThre
         new PrepareAudioThread(m_project, tracks, m_workFolder,
                                EncodeUtil(Application::instance()->workFolder())),
         &stopAndDelete);
-    thread->start(QThread::InheritPriority);
+    thread->startOrRun();
     return thread;
 }
 
@@ -229,24 +263,31 @@ bool GeneratorThread::renderVideo()
 
     m_queue.restart();
     // A thread of its own: held for the whole render, it would leave Qt's parallel picture
-    // work one pool thread short, and none on a single processor.
+    // work one pool thread short, and none on a single processor. Without one to spare the
+    // frames are encoded as they are drawn.
     std::thread feeder;
     try {
         feeder = std::thread([this] { feedEncoder(); });
     } catch (const std::system_error&) {
-        return false;
     }
-    FrameRenderer::renderProject(
-        m_project, nullptr, size.width(), size.height(), false,
-        [this](QImage frame, qint64 timestamp) { return onFrame(std::move(frame), timestamp); },
-        m_project->fps, Qt::SmoothTransformation, true, repeats, true);
+    m_encodeInline = !feeder.joinable();
+    try {
+        FrameRenderer::renderProject(
+            m_project, nullptr, size.width(), size.height(), false,
+            [this](QImage frame, qint64 timestamp) { return onFrame(std::move(frame), timestamp); },
+            m_project->fps, Qt::SmoothTransformation, true, repeats, true);
+    } catch (const std::bad_alloc&) {
+        m_outOfMemory = true;
+    }
     m_queue.finishProducing();
-    m_queue.waitForConsumer();
-    feeder.join();
+    if (feeder.joinable()) {
+        m_queue.waitForConsumer();
+        feeder.join();
+    }
 
     if (!Application::instance()->encoder().close())
         m_encoderFailed = true;
-    return !m_encoderFailed;
+    return !m_encoderFailed && !m_outOfMemory;
 }
 
 void GeneratorThread::writeOutput(const QString& video, const QString& sound)
@@ -297,9 +338,15 @@ bool GeneratorThread::onFrame(QImage frame, qint64 timestamp)
     // Each control value is read once per frame; a cancel meanwhile is seen at the next one.
     if (stopRequested())
         return false;
-    m_queue.push(frame);
+    // The renderer gives a null frame where it could not have the frame's memory.
+    if (frame.isNull())
+        m_outOfMemory = true;
+    else if (!m_encodeInline)
+        m_queue.push(frame);
+    else if (!m_encoderFailed && !Application::instance()->encoder().encodeFrame(frame))
+        m_encoderFailed = true;
     m_progress->step();
-    return waitWhilePaused() && !m_encoderFailed;
+    return waitWhilePaused() && !m_encoderFailed && !m_outOfMemory;
 }
 
 bool GeneratorThread::waitWhilePaused()
@@ -317,27 +364,29 @@ bool GeneratorThread::waitWhilePaused()
 void GeneratorThread::feedEncoder()
 {
     VideoEncoder& encoder = Application::instance()->encoder();
-    // Each frame is converted on a thread of its own while the one before is encoded.
-    QThreadPool converter;
-    converter.setMaxThreadCount(1);
-    QFuture<VideoEncoder::Picture> converted;
-    const auto encodeConverted = [this, &encoder, &converted] {
-        if (converted.isCanceled())
-            return;
+    // Each frame is converted while the one before is encoded.
+    FrameConverter converter([this, &encoder](const QImage& frame) {
+        return m_encoderFailed ? VideoEncoder::Picture()
+                               : unlessOutOfMemory(m_outOfMemory, [&] { return encoder.convertFrame(frame); });
+    });
+    const auto encode = [this, &encoder](const VideoEncoder::Picture& picture) {
         // After a failed write the frames are only taken out, so the renderer never waits.
-        if (!m_encoderFailed && !encoder.encodePicture(converted.result()))
+        if (!m_encoderFailed && !encoder.encodePicture(picture))
             m_encoderFailed = true;
-        converted = QFuture<VideoEncoder::Picture>();
     };
     m_queue.drain(
         [&](const QImage& frame) {
-            QFuture<VideoEncoder::Picture> next = QtConcurrent::run(&converter, [this, &encoder, frame] {
-                return m_encoderFailed ? VideoEncoder::Picture() : encoder.convertFrame(frame);
-            });
-            encodeConverted();
-            converted = next;
+            // The frame before is taken first: the converter holds one at a time.
+            const bool before = converter.isBusy();
+            const VideoEncoder::Picture previous = converter.take();
+            converter.put(frame);
+            if (before)
+                encode(previous);
         },
-        encodeConverted);
+        [&] {
+            if (converter.isBusy())
+                encode(converter.take());
+        });
 }
 
 QString GeneratorThread::convertTrackToWav(const QString& source, qint64 mostMs, QString* failure)

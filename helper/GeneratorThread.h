@@ -18,7 +18,8 @@ class ProjectFile;
 class PrepareAudioThread;
 
 // The render job: turns one project into its output video. The frames are drawn on the
-// calling thread, converted on a worker and encoded on a thread of their own, the sound track is
+// calling thread, converted and encoded on threads of their own (on the calling thread where
+// none can be had), the sound track is
 // built on a thread of its own, and ffmpeg joins both into the output file at the end. Pause and cancel come
 // through the progress object. Works in a temporary folder of its own inside the
 // application's cache folder, removed with the job.
@@ -41,7 +42,8 @@ public:
     void run(ProjectFile* project, const QString& requestPath = QString());
 
     // The frame sink of the renderer: queues the frame (waiting while the queue is full),
-    // reports the step and holds while paused. False once canceled or the encoder failed.
+    // reports the step and holds while paused. False once canceled, the encoder failed or
+    // memory ran short (a null frame: the renderer could not have its memory).
     bool onFrame(QImage frame, qint64 timestamp);
     // Holds while the session is paused; false once it is canceled.
     bool waitWhilePaused();
@@ -62,6 +64,8 @@ public:
     bool encoderFailed() const { return m_encoderFailed; }
 
 private:
+    // The whole job, run() without its last resort for memory.
+    void make(const QString& requestPath);
     // Renders every frame through the queue; false when the video stream is unusable.
     bool renderVideo();
     std::unique_ptr<PrepareAudioThread, void (*)(PrepareAudioThread*)> startSoundTrack();
@@ -92,6 +96,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_tempDir;
     FrameQueue m_queue;
     std::atomic_bool m_encoderFailed{false};
+    // Set once an allocation failed on the way of the frames or the sound.
+    std::atomic_bool m_outOfMemory{false};
+    // No thread could be had for the encoder: each frame is encoded as it comes.
+    bool m_encodeInline = false;
     bool m_stopped = false;
     QString m_error;
     QStringList m_notices;

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <new>
 
 PrepareAudioThread::PrepareAudioThread(const ProjectFile* project, const QList<AudioTrack>& tracks,
                                        const QString& workFolder, const EncodeUtil& util,
@@ -13,7 +14,25 @@ PrepareAudioThread::PrepareAudioThread(const ProjectFile* project, const QList<A
     m_util.setStopCheck([this] { return m_stopped.load(); });
 }
 
+void PrepareAudioThread::startOrRun()
+{
+    start(QThread::InheritPriority);
+    // A thread that could not be created neither runs nor has finished.
+    if (!isRunning() && !isFinished())
+        run();
+}
+
 void PrepareAudioThread::run()
+{
+    try {
+        build();
+    } catch (const std::bad_alloc&) {
+        m_outOfMemory = true;
+        m_resultPath.clear();
+    }
+}
+
+void PrepareAudioThread::build()
 {
     const qint64 lengthMs = m_project->loopedDuration();
     const int offset = m_project->audio_offset;

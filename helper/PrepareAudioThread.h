@@ -30,6 +30,10 @@ public:
     // A line for each sound file the cache could not take, which the sound track lacks.
     // Empty until run ends.
     QStringList notices() const { return m_notices; }
+    // Starts the thread; where none can be had, builds the sound track before it returns.
+    void startOrRun();
+    // Whether an allocation failed: then no sound track was made.
+    bool outOfMemory() const { return m_outOfMemory; }
     // Ends the running program at once and skips the steps left; any thread may call it.
     void requestStop() { m_stopped = true; }
 
@@ -37,6 +41,8 @@ protected:
     void run() override;
 
 private:
+    void build();
+
     QList<AudioTrack> m_tracks;
     QString m_resultPath;
     QStringList m_notices;
@@ -44,4 +50,5 @@ private:
     const ProjectFile* m_project;
     EncodeUtil m_util;
     std::atomic_bool m_stopped{false};
+    std::atomic_bool m_outOfMemory{false};
 };

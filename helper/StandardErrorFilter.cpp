@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +14,11 @@ namespace {
 
 bool isLibraryLine(const std::string& line)
 {
-    return line.rfind("libpng error: ", 0) == 0 || line.rfind("libpng warning: ", 0) == 0;
+    for (const char* start : {"libpng error: ", "libpng warning: ", "x264 ["}) {
+        if (line.rfind(start, 0) == 0)
+            return true;
+    }
+    return false;
 }
 
 void writeAll(int fd, const std::string& text)
@@ -47,7 +52,15 @@ StandardErrorFilter::StandardErrorFilter()
     }
     ::close(ends[1]);
     const int from = ends[0];
-    m_reader = std::thread([this, from] { pass(from); });
+    try {
+        m_reader = std::thread([this, from] { pass(from); });
+    } catch (const std::system_error&) {
+        // No thread to read the pipe: standard error stays as it is.
+        ::dup2(m_original, STDERR_FILENO);
+        ::close(m_original);
+        ::close(from);
+        m_original = -1;
+    }
 }
 
 StandardErrorFilter::~StandardErrorFilter()

@@ -2,14 +2,15 @@
 
 #include <thread>
 
-// Standard error without the lines the PNG library prints of its own ("libpng error: ..."):
-// the photo it could not read is named in a line of the program's own. Everything else passes
+// Standard error without the lines the PNG library and the H.264 encoder print of their own
+// ("libpng error: ...", "x264 [error]: ..."): the photo or the video they failed on is named in
+// a line of the program's own. Everything else passes
 // as it comes, line by line.
 class StandardErrorFilter
 {
 public:
     // Puts a pipe in place of standard error, read on a thread of its own; standard error is
-    // left as it is when the pipe cannot be made.
+    // left as it is when the pipe or the thread cannot be made.
     StandardErrorFilter();
     // Standard error is itself again once every line written before has passed.
     ~StandardErrorFilter();

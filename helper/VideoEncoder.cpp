@@ -181,6 +181,12 @@ qint64 VideoEncoder::bitRateForHeight(int height)
     return 56000000;
 }
 
+Reason VideoEncoder::outOfMemory(int width, int height)
+{
+    const Reason memory(Reason::OutOfMemory, {QString::number(width), QString::number(height)});
+    return Reason(Reason::VideoNotEncoded, {memory.text()});
+}
+
 bool VideoEncoder::isBt709(AVCodecID id, int height)
 {
     return height >= kHdLines && followsColourTags(id);
@@ -232,8 +238,16 @@ QString VideoEncoder::errorString() const
 
 bool VideoEncoder::fail(int code, const QString& what)
 {
+    if (code == AVERROR(ENOMEM))
+        return failWith(outOfMemory(m_settings.width, m_settings.height));
     const QString text = QString::fromStdString(avErrorText(code));
     return failWith(Reason(Reason::VideoNotEncoded, {what.isEmpty() ? text : what + QStringLiteral(": ") + text}));
+}
+
+bool VideoEncoder::codecFailed(int code)
+{
+    m_codecFailed = true;
+    return fail(code);
 }
 
 bool VideoEncoder::writeFailed(int code)
@@ -416,7 +430,7 @@ bool VideoEncoder::send(const Picture& picture)
     picture->pts = m_frameCounter++;
     const int sent = avcodec_send_frame(m_codecContext.get(), picture.get());
     if (sent < 0)
-        return fail(sent);
+        return codecFailed(sent);
     return writePendingPackets();
 }
 
@@ -471,7 +485,7 @@ bool VideoEncoder::writePendingPackets()
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return true;
         if (received < 0)
-            return fail(received);
+            return codecFailed(received);
         m_packet->stream_index = m_stream->index;
         av_packet_rescale_ts(m_packet.get(), m_codecContext->time_base, m_stream->time_base);
         const int written = av_interleaved_write_frame(m_formatContext.get(), m_packet.get());
@@ -492,8 +506,9 @@ bool VideoEncoder::release()
 {
     bool written = true;
     if (m_headerWritten) {
-        // Codecs with delay keep the last frames until they are flushed.
-        if (m_codecContext && avcodec_send_frame(m_codecContext.get(), nullptr) >= 0)
+        // Codecs with delay keep the last frames until they are flushed; one that failed is
+        // not asked again, its state may be half made.
+        if (m_codecContext && !m_codecFailed && avcodec_send_frame(m_codecContext.get(), nullptr) >= 0)
             written = writePendingPackets();
         // The trailer also reports a failed write of the buffered data.
         const int finished = av_write_trailer(m_formatContext.get());
@@ -501,6 +516,7 @@ bool VideoEncoder::release()
             written = writeFailed(finished);
     }
     m_headerWritten = false;
+    m_codecFailed = false;
     m_codecContext.reset();
     m_source.reset();
     m_packet.reset();

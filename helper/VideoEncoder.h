@@ -56,6 +56,8 @@ public:
     // Why the first failure since open failed, with FFmpeg's text; empty when none did.
     QString errorString() const;
 
+    // Why no video was made when memory did not suffice for its frames of that size.
+    static Reason outOfMemory(int width, int height);
     static qint64 bitRateForHeight(int height);
     // Whether the codec's frames of that height are converted with BT.709 (else BT.601).
     static bool isBt709(AVCodecID id, int height);
@@ -87,8 +89,10 @@ private:
     bool writePendingPackets();
     bool release();
     // Keep the first failure's reason, with FFmpeg's text for code (after what, when given:
-    // the codec's name or the frame size). False.
+    // the codec's name or the frame size), or for want of memory the frames' size. False.
     bool fail(int code, const QString& what = QString());
+    // fail for the codec itself, which is then closed without being flushed.
+    bool codecFailed(int code);
     // The video stream's file could not be made or written.
     bool writeFailed(int code);
     bool failWith(const Reason& reason);
@@ -108,6 +112,7 @@ private:
     QSize m_sourceSize; // of the frames the scaler was made for
     int m_sourceFormat = -1;
     std::atomic_bool m_headerWritten{false};
+    bool m_codecFailed = false;
     QString m_error;
 
     QMutex m_writeLock;

@@ -2,6 +2,7 @@
 
 #include "model/ProjectItemSimple.h"
 
+#include <new>
 #include <system_error>
 
 PicturePrefetcher::PicturePrefetcher(int width, int height, bool scaleToFit, bool blurBackground)
@@ -25,7 +26,12 @@ void PicturePrefetcher::start(ProjectItem* slide)
         return;
     try {
         m_worker = std::thread([this, photo] {
-            photo->preparePicture(m_width, m_height, m_scaleToFit, m_blurBackground);
+            try {
+                photo->preparePicture(m_width, m_height, m_scaleToFit, m_blurBackground);
+            } catch (const std::bad_alloc&) {
+                // Memory ran short: the slide is prepared when its first frame is drawn, where
+                // the renderer's caller hears of it if memory is still short.
+            }
         });
     } catch (const std::system_error&) {
         // No thread to spare: the slide is prepared when its first frame is drawn.

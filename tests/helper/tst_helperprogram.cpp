@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -173,6 +174,8 @@ private slots:
     void largePhotosInLittleMemory();
     void largePhotoInLittleAddressSpace_data();
     void largePhotoInLittleAddressSpace();
+    void showInLittleAddressSpace_data();
+    void showInLittleAddressSpace();
     void pause_data();
     void pause();
     void stopWhileProgramsRun_data();
@@ -190,6 +193,8 @@ private:
     void verifyNoWorkFilesLeft() const;
     // No unfinished output file stays beside the output.
     void verifyNoPartialOutput() const;
+    // The file of the shared fixtures of that name, made by make when it is missing.
+    QString sharedFixture(const QString& name, const std::function<bool(const QString&)>& make) const;
 
     QTemporaryDir m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1422,6 +1427,88 @@ void TestHelperProgram::largePhotoInLittleAddressSpace()
     for (int i = 0; i < video.frames.size(); ++i)
         QVERIFY2(colorsClose(video.frames[i].pixel(80, 60), expected, 12), qPrintable(QString::number(i)));
     verifyNoWorkFilesLeft();
+}
+
+QString TestHelperProgram::sharedFixture(const QString& name, const std::function<bool(const QString&)>& make) const
+{
+    const QString path = m_env.filePath("fixtures/" + name);
+    if (QFileInfo::exists(path))
+        return path;
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && make(path) ? path : QString();
+}
+
+void TestHelperProgram::showInLittleAddressSpace_data()
+{
+    QTest::addColumn<QString>("show");
+    QTest::addColumn<int>("limitMb"); // of address space, in units of 1,000 KiB
+    // Where runs on 8 processors met a converter thread that could not start, a failed
+    // allocation in the renderer or in the H.264 encoder, or made the whole video.
+    for (int limit : {1000, 1100, 1300, 1600, 1700})
+        QTest::addRow("photos, %d MB", limit) << "photos" << limit;
+    for (int limit : {1000, 1300})
+        QTest::addRow("large PNG, %d MB", limit) << "large PNG" << limit;
+}
+
+// A 1080p show in a run whose address space runs short somewhere on the way: the run ends
+// with its video or with one line that says why there is none, each line on standard error
+// one of the catalogue's; it never hangs or dies.
+void TestHelperProgram::showInLittleAddressSpace()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("The sanitizer's shadow memory does not fit in a limited address space.");
+#endif
+    QFETCH(QString, show);
+    QFETCH(int, limitMb);
+    QStringList files;
+    QJsonArray slides;
+    const auto addPhoto = [&](const QString& file) {
+        files << file;
+        slides << QJsonObject{{"type", "image"}, {"file_name", file}, {"time_ms", 1000},
+                              {"transition", 1}, {"motion", 6}};
+    };
+    QJsonObject document{{"resolution", "1920x1080"}, {"fps", kFps}, {"format", "mp4"},
+                         {"file_name", m_output}, {"transition_time_ms", 1000}};
+    if (show == "photos") {
+        const auto photo = [](int width, int height) {
+            return [=](const QString& path) {
+                QImage image(width, height, QImage::Format_RGB32);
+                image.fill(qRgb(64, 128, 192));
+                return !image.isNull() && image.save(path, "jpg", 90);
+            };
+        };
+        addPhoto(sharedFixture("camera.jpg", photo(1024, 768)));
+        for (int i = 0; i < 3; ++i)
+            addPhoto(sharedFixture("large camera.jpg", photo(6000, 4000)));
+        slides << colourSlide(1000, 2);
+        files << sharedFixture("tone.wav", [](const QString& path) { return SoundFixture::makeTone(path, 8); });
+        document["audio"] = QJsonObject{{"loop", true}, {"files", QJsonArray{QJsonObject{{"file_name", files.last()}}}}};
+    } else {
+        addPhoto(sharedFixture("large.png", [](const QString& path) {
+            // One colour: small as a file, 1 GB in colour once decoded.
+            QImage large(15999, 16000, QImage::Format_Grayscale8);
+            large.fill(160);
+            return !large.isNull() && large.save(path);
+        }));
+    }
+    QVERIFY(!files.contains(QString()));
+    document["images"] = slides;
+
+    HelperProcess process;
+    process.setAddressSpaceLimit(qint64(limitMb) * 1000 * 1024);
+    process.start(arguments(request(document)));
+    // Within Qt Test's own limit of 300 s for a row, so that a hung run fails its row alone.
+    constexpr int kHungMs = 240000;
+    QCOMPARE(process.finish(kHungMs), 0);
+    const QByteArrayList errors = process.errorLines();
+    for (const QByteArray& line : errors)
+        QVERIFY2(Reason::recognise(QString::fromUtf8(line)), line.constData());
+    const bool made = QFileInfo::exists(m_output);
+    const bool reasonGiven = !errors.isEmpty() && errors.last().startsWith("No video made: ");
+    QVERIFY2(made != reasonGiven, errors.join('|').constData());
+    if (made)
+        QVERIFY(VideoProbe::read(m_output).ok);
+    verifyNoWorkFilesLeft();
+    verifyNoPartialOutput();
 }
 
 void TestHelperProgram::pause_data()
