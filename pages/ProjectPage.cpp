@@ -200,7 +200,7 @@ void ProjectPage::buildLayout()
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(m_preview, 1);
-    right->addSpacing(8);
+    right->addItem(new ElasticSpacer(4, 8, Qt::Vertical));
     m_audioBox = new AudioBox(m_preview, this);
     right->addWidget(m_audioBox, 1);
     right->addItem(new ElasticSpacer(4, 16, Qt::Vertical));

@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kMaxCaptionLength = 255;
+constexpr int kEditorHeight = 116;
+constexpr int kLeastEditorHeight = 32;
 const QSize kPreviewBounds(460, 277);
 
 int pickWithDialog(QWidget* parent, int mode, const TextPage::ColorChoice& current, TextPage::ColorChoice* chosen)
@@ -108,7 +110,9 @@ void TextPage::Private::build()
     };
     startBackground = swatch(0);
     textEditor = labeled(new CTextEdit, page);
-    textEditor->control()->setFixedHeight(116);
+    // One line on a small screen, six where there is room.
+    textEditor->control()->setMinimumHeight(kLeastEditorHeight);
+    textEditor->control()->setMaximumHeight(kEditorHeight);
     textEditor->control()->setMaxLength(kMaxCaptionLength);
     static_cast<QBoxLayout*>(textEditor->layout())->setSpacing(9);
     heading = new CWidgetText(StyleKind::Heading14, page);
@@ -128,8 +132,9 @@ void TextPage::Private::build()
     cancelButton = new CButton(StyleKind::OutlinedButton56, page);
     saveButton = new CButton(StyleKind::GreenButton56, page);
 
-    // The gaps between the groups and the bottom margin give way on a small screen, so that the
-    // page shows every control whole in a window as high as a 1280x720 screen.
+    // The gaps between the groups, the bottom margin and the caption's box give way on a small
+    // screen, so that the page shows every control whole in a window as high as a 1280x720 screen
+    // beside a panel of 100 pixels.
     auto* grid = new QGridLayout(page);
     grid->setContentsMargins(16, 8, 16, 0);
     grid->setHorizontalSpacing(16);
@@ -137,10 +142,11 @@ void TextPage::Private::build()
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->addWidget(backButton, 0, 0, 1, 3, Qt::AlignLeft);
-    grid->addItem(new ElasticSpacer(8, 24, Qt::Vertical), 1, 0);
+    grid->addItem(new ElasticSpacer(4, 24, Qt::Vertical), 1, 0);
     grid->addWidget(startBackground, 2, 0);
     grid->addItem(new ElasticSpacer(4, 16, Qt::Vertical), 3, 0);
     grid->addWidget(textEditor, 4, 0, 1, 3);
+    grid->setRowStretch(4, 1);
     grid->addWidget(replaceText, 4, 1, 1, 2, Qt::AlignRight | Qt::AlignTop);
     grid->addItem(new ElasticSpacer(4, 16, Qt::Vertical), 5, 0);
     grid->addWidget(heading, 6, 0, 1, 2);
@@ -161,7 +167,7 @@ void TextPage::Private::build()
     buttons->addWidget(cancelButton);
     buttons->addWidget(saveButton);
     grid->addLayout(buttons, grid->rowCount(), 0, 1, -1);
-    grid->addItem(new ElasticSpacer(8, 16, Qt::Vertical), grid->rowCount(), 0);
+    grid->addItem(new ElasticSpacer(4, 16, Qt::Vertical), grid->rowCount(), 0);
 }
 
 void TextPage::Private::connectControls()

@@ -34,6 +34,10 @@ constexpr int kRepaintAfterStallMs = 40;
 constexpr int kStartDelayMs = 100;
 constexpr int kCornerMetric = 23;
 const QSize kStillBounds(460, 277);
+// The frames at their own size over the toolbar; on a small screen the preview gives way down to
+// the least size, its pictures scaled.
+const QSize kPreferredSize(460, 320);
+const QSize kLeastSize(460, 260);
 
 // The per-run folder of the program; the system's temporary folder elsewhere.
 QString previewAudioFolder()
@@ -162,7 +166,7 @@ VideoPlayerWidget::VideoPlayerWidget(QWidget* parent)
     , m_startTimer(new QTimer(this))
     , m_musicFactory([](QObject* parent) { return new Mp3(parent); })
 {
-    setMinimumSize(460, 320);
+    setMinimumSize(kLeastSize);
     const int radius = currentPalette()->metric(kCornerMetric);
     setRadius({radius, radius, radius, radius});
     m_titleLabel->move(8, 8);
@@ -372,6 +376,11 @@ void VideoPlayerWidget::updateTexts()
     m_overlay->repeatAllButton()->setText(interfaceText(TextId::SlideshowPreview));
     if (!m_titleLabel->text().isEmpty())
         setTitle(titleText());
+}
+
+QSize VideoPlayerWidget::sizeHint() const
+{
+    return kPreferredSize;
 }
 
 void VideoPlayerWidget::resizeEvent(QResizeEvent* event)

@@ -64,6 +64,8 @@ public:
     QTimer* startTimer() const { return m_startTimer; }
     QTimer* spinnerHideTimer() const { return m_spinnerHideTimer; }
 
+    QSize sizeHint() const override;
+
 signals:
     void durationChanged(qlonglong msecs);
 

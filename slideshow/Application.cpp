@@ -61,7 +61,7 @@ StartScreenEventTimer& startScreenEventTimer()
 Application::Application(int& argc, char** argv)
     : CApplicaiton(argc, argv)
 {
-    fitScreenScale(MainWindow::kLeastSize, MainWindow::kLeastScale);
+    fitScreenScale(MainWindow::kLeastSize);
 }
 
 Application::~Application()

@@ -108,14 +108,14 @@ MainWindow::~MainWindow()
 
 void MainWindow::defaultPlacement()
 {
-    // As wide as the pages show their texts whole, as high as they need, within the screen: sized
-    // from the settled layouts, also where a saved geometry was refused (one saved on a screen
-    // of another width).
+    // As wide as the pages show their texts whole and as high as they show the preview and the
+    // music at their own sizes, within the screen, where they give way: sized from the settled
+    // layouts, also where a saved geometry was refused (one saved on a screen of another width).
     updateGeometryTree(this);
     if (!testAttribute(Qt::WA_Resized)) {
         const QScreen* screen = this->screen();
         const QSize area = screen ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        resize(QSize(sizeHint().width(), minimumHeight()).boundedTo(area).expandedTo(minimumSize()));
+        resize(sizeHint().boundedTo(area).expandedTo(minimumSize()));
     }
     CWindow::defaultPlacement();
 }

@@ -29,10 +29,9 @@ public:
     enum PageIndex { WelcomePageIndex = 0, ProjectPageIndex = 1, HistoryPageIndex = 2 };
 
     // The least size the pages leave the window, in the interface's pixels at any scale: the
-    // program lowers a screen's scale where this would not fit its available area, down to
-    // kLeastScale, at which a 1280x720 screen holds it beside a panel of 100 pixels.
-    static constexpr QSize kLeastSize{1180, 688};
-    static constexpr double kLeastScale = 0.9;
+    // program lowers a screen's scale where this would not fit its available area, down to 1, at
+    // which a 1280x720 screen holds it beside a panel of 100 pixels.
+    static constexpr QSize kLeastSize{1180, 600};
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;

@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -187,8 +188,10 @@ TY_GALLERY_ENTRY("mainwindow-pages")
 
 // The project page of photos and music on a laptop's screens and a large one, the window as
 // large as the screen, at device pixel ratios 1 and 1.5 and as the program scales on a 1280x720
-// screen of 100 dpi and on a 1366x768 one of 120 dpi, the settings open over it once each of their combos was opened, and on that
-// screen the title slide's caption page.
+// screen of 100 dpi, on one of 1366x768 at 120 dpi and beside panels (a 1280x720 screen beside one
+// of 48 and one of 100 pixels, a 1366x768 one between a top bar of 32 and a dock of 64), the
+// settings open over it once each of their combos was opened, and on those screens the title
+// slide's caption page.
 TY_GALLERY_ENTRY("mainwindow-screens")
 {
     useAppStyle(true);
@@ -203,8 +206,8 @@ TY_GALLERY_ENTRY("mainwindow-screens")
         if (auto* photo = dynamic_cast<ProjectItemSimple*>(item))
             photos.append(photo->fileName());
     }
-    // A screen of 100 dpi, as Xvfb has it, holds its size over 100/96 of the program's pixels; one
-    // of 1366x768 at 120 dpi over the scale at which the window's least height fits, not 120/96.
+    // A screen's area holds its size over the scale the program takes: its dots per inch over 96
+    // (Xvfb has 100), lowered where the window's least size would not fit, never below 1.
     struct Screen
     {
         QSize size;
@@ -212,12 +215,23 @@ TY_GALLERY_ENTRY("mainwindow-screens")
         QList<double> ratios;
         QString dpi;
     };
+    const auto scaleOn = [](const QSize& area, double dpi) {
+        const QSize least = MainWindow::kLeastSize;
+        const double fitting = std::min(double(area.width()) / least.width(), double(area.height()) / least.height());
+        return std::max(1.0, std::min(dpi / 96.0, fitting));
+    };
     const double xvfbScale = 100.0 / 96.0;
-    const double laptopScale = 768.0 / MainWindow::kLeastSize.height();
+    const double laptopScale = scaleOn(QSize(1366, 768), 120.0);
+    const double panel48Scale = scaleOn(QSize(1280, 672), 100.0);
+    const double panel100Scale = scaleOn(QSize(1280, 620), 100.0);
+    const double barsScale = scaleOn(QSize(1366, 672), 100.0);
     const QList<Screen> screens = {{QSize(1280, 720), 1.0, {1.0, 1.5}, QString()},
                                    {QSize(1280, 720), xvfbScale, {xvfbScale}, QStringLiteral("-100dpi")},
+                                   {QSize(1280, 672), panel48Scale, {panel48Scale}, QStringLiteral("-100dpi-panel48")},
+                                   {QSize(1280, 620), panel100Scale, {panel100Scale}, QStringLiteral("-100dpi-panel100")},
                                    {QSize(1366, 768), 1.0, {1.0, 1.5}, QString()},
                                    {QSize(1366, 768), laptopScale, {laptopScale}, QStringLiteral("-120dpi")},
+                                   {QSize(1366, 672), barsScale, {barsScale}, QStringLiteral("-100dpi-bars")},
                                    {QSize(1920, 1080), 1.0, {1.0, 1.5}, QString()}};
     for (const Screen& screen : screens) {
         window->setGeometry(0, 0, int(screen.size.width() / screen.scale), int(screen.size.height() / screen.scale));

@@ -1,11 +1,12 @@
 // The main window with a project of photos and music on the screen it runs on, under openbox and
 // at the scale the program takes from the screen (Xvfb's 100 dpi: 1.04; 120 dpi: 1.25), lowered
-// where the window's least size would not fit the screen's available area (TY_TEST_PANEL, as
-// "bottom 30", puts a panel of that many pixels along that edge first): it opens wholly within
-// the area, also from a geometry saved on a larger screen (on every one of ten starts), when
-// maximised and restored, and when started again after it was closed maximised, with the title
-// bar's close button and the compose button in view and not cut, and the video settings' and the
-// music's captions whole; the X server has it within the area too.
+// where the window's least size would not fit the screen's available area, never below 1
+// (TY_TEST_PANEL, as "bottom 30" or "top 32,bottom 64", puts panels of that many pixels along
+// those edges first): it opens wholly within the area, also from a geometry saved on a larger
+// screen (on every one of ten starts), when maximised and restored, and when started again after
+// it was closed maximised, with the title bar's close button and the compose button in view and
+// not cut, and the video settings' and the music's captions whole; the X server has it within the
+// area too, and shows it as it draws itself, every text whole.
 
 #include "support/MainWindowFixture.h"
 #include "support/Openbox.h"
@@ -17,9 +18,12 @@
 #include "pages/ProjectPage.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
 #include "slideshow/SlideshowMain.h"
+#include "slideshow/MainWindow.h"
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CTitleBar.h"
+#include "uilib/controls/CWidgetText.h"
 
+#include <QAbstractScrollArea>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -29,11 +33,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
 const Openbox* openbox = nullptr;
-const DockPanel* panel = nullptr;
+const std::vector<std::unique_ptr<DockPanel>>* panels = nullptr;
 // Room for a busy machine to run the layouts a placement sets off.
 constexpr int kSettleMs = 30000;
 
@@ -60,6 +65,12 @@ QRect fittedInto(const QRect& area, QRect rect)
     rect.moveLeft(qBound(area.left(), rect.left(), area.left() + area.width() - rect.width()));
     rect.moveTop(qBound(area.top(), rect.top(), area.top() + area.height() - rect.height()));
     return rect;
+}
+
+bool withinPixel(const QRect& a, const QRect& b)
+{
+    return qAbs(a.left() - b.left()) <= 1 && qAbs(a.top() - b.top()) <= 1 && qAbs(a.right() - b.right()) <= 1
+           && qAbs(a.bottom() - b.bottom()) <= 1;
 }
 
 QRect globalRect(const QWidget* widget)
@@ -97,14 +108,62 @@ struct ShownProject
     MainWindow window;
 };
 
-// The panel "top <pixels>" or "bottom <pixels>" asks for; none for an empty text.
-std::unique_ptr<DockPanel> panelAsAsked(const Openbox& manager, const QByteArray& asked)
+// The panels "top <pixels>" or "bottom <pixels>", separated by commas, ask for.
+std::vector<std::unique_ptr<DockPanel>> panelsAsAsked(const Openbox& manager, const QByteArray& asked)
 {
-    const QList<QByteArray> words = asked.split(' ');
-    if (words.size() != 2)
-        return nullptr;
-    const Qt::Edge edge = words.at(0) == "top" ? Qt::TopEdge : Qt::BottomEdge;
-    return std::make_unique<DockPanel>(manager, edge, words.at(1).toInt());
+    std::vector<std::unique_ptr<DockPanel>> made;
+    for (const QByteArray& panel : asked.split(',')) {
+        const QList<QByteArray> words = panel.trimmed().split(' ');
+        if (words.size() != 2)
+            continue;
+        const Qt::Edge edge = words.at(0) == "top" ? Qt::TopEdge : Qt::BottomEdge;
+        made.push_back(std::make_unique<DockPanel>(manager, edge, words.at(1).toInt()));
+    }
+    return made;
+}
+
+// Where the widget shows: within the area of the list that holds it, or of its window.
+bool wholeInItsView(QWidget* widget)
+{
+    for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto* list = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+        if (!list || list->viewport() != parent)
+            continue;
+        // A row the list shows in part is judged where it is scrolled into view.
+        const QRect inView(widget->mapTo(parent, QPoint(0, 0)), widget->size());
+        if (!parent->rect().contains(inView))
+            return true;
+        break;
+    }
+    return widget->visibleRegion() == QRegion(widget->rect());
+}
+
+// The label's text within its box, not elided, on one line unless it wraps.
+bool labelWhole(CWidgetText* label)
+{
+    if (label->isElided())
+        return false;
+    const QFontMetricsF metrics(label->font());
+    return label->wordWrap() || metrics.horizontalAdvance(label->text()) <= label->contentsRect().width();
+}
+
+// The window's texts and buttons that do not show whole as drawn: labels elided or wider than
+// their boxes, buttons elided, either cut by what holds them.
+QString cutControls(MainWindow* window)
+{
+    window->grab();
+    QStringList cut;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->window() != window)
+            continue;
+        auto* label = qobject_cast<CWidgetText*>(widget);
+        auto* button = qobject_cast<CButton*>(widget);
+        if (label && !label->text().isEmpty() && (!labelWhole(label) || !wholeInItsView(label)))
+            cut.append(QStringLiteral("«%1» in %2x%3").arg(label->text()).arg(label->width()).arg(label->height()));
+        if (button && (button->isTextElided() || !wholeInItsView(button)))
+            cut.append(QStringLiteral("button «%1» in %2x%3").arg(button->text()).arg(button->width()).arg(button->height()));
+    }
+    return cut.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -130,19 +189,20 @@ void MainWindowScreenTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(openbox && openbox->isRunning());
-    QVERIFY(!panel || panel->isInPlace());
+    for (const std::unique_ptr<DockPanel>& panel : *panels)
+        QVERIFY(panel->isInPlace());
     QScreen* screen = QGuiApplication::primaryScreen();
     qInfo("Screen area %s at device pixel ratio %.4f", qPrintable(describe(nativeArea())), screen->devicePixelRatio());
-    // The screen's own scale, or the largest at which the bound of the window's least size fits the
-    // area.
+    // The screen's own scale, or the largest at which the window's least size fits the area, but
+    // never below 1.
     const double own = screen->handle()->logicalDpi().first / screen->handle()->logicalBaseDpi().first;
     const QSize least = MainWindow::kLeastSize;
+    const double fitting = std::min(double(nativeArea().width()) / least.width(), double(nativeArea().height()) / least.height());
+    QVERIFY2(qAbs(screen->devicePixelRatio() - std::max(1.0, std::min(own, fitting))) < 1e-6,
+             qPrintable(QStringLiteral("own %1, fitting %2").arg(own).arg(fitting)));
     const QSize minimum = ShownProject().window.minimumSize();
     QVERIFY2(minimum.width() <= least.width() && minimum.height() <= least.height(),
              qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
-    const double fitting = std::min(double(nativeArea().width()) / least.width(), double(nativeArea().height()) / least.height());
-    QVERIFY2(qAbs(screen->devicePixelRatio() - std::min(own, fitting)) < 1e-6,
-             qPrintable(QStringLiteral("own %1, fitting %2").arg(own).arg(fitting)));
 }
 
 void MainWindowScreenTest::cleanup()
@@ -167,6 +227,12 @@ void MainWindowScreenTest::opensOnScreen()
         QTRY_COMPARE(shown.window.geometry(), availableArea());
     }
     checkOnScreen(&shown.window);
+    QString cut;
+    QTRY_VERIFY2_WITH_TIMEOUT((cut = cutControls(&shown.window)).isEmpty(), qPrintable(cut), kSettleMs);
+    // Drawn again whole, the X server shows the window as the window draws itself.
+    shown.window.update();
+    double share = 0.0;
+    QTRY_VERIFY2_WITH_TIMEOUT((share = shareOnScreen(&shown.window)) > 0.99, qPrintable(QString::number(share)), kSettleMs);
 }
 
 void MainWindowScreenTest::savedOnLargerScreen()
@@ -233,7 +299,10 @@ void MainWindowScreenTest::checkOnScreen(MainWindow* window)
              qPrintable(QStringLiteral("minimum %1x%2").arg(window->minimumWidth()).arg(window->minimumHeight())));
     // The manager has placed the window where the toolkit asked.
     QWindow* native = window->windowHandle();
-    QTRY_COMPARE(serverGeometry(native), native->handle()->geometry());
+    // Within the device pixel by which a fractional scale rounds the area it fills maximised.
+    QTRY_VERIFY2_WITH_TIMEOUT(withinPixel(serverGeometry(native), native->handle()->geometry()),
+                              qPrintable(describe(serverGeometry(native)) + QStringLiteral(" for ") + describe(native->handle()->geometry())),
+                              kSettleMs);
     // Wholly inside the area, in the interface's pixels and in the server's.
     QVERIFY2(area.contains(window->geometry()), qPrintable(describe(window->geometry())));
     QVERIFY2(nativeArea().contains(serverGeometry(native)), qPrintable(describe(serverGeometry(native))));
@@ -257,8 +326,8 @@ int main(int argc, char** argv)
     useScreenScale();
     const Openbox manager;
     openbox = &manager;
-    std::unique_ptr<DockPanel> dock = panelAsAsked(manager, qgetenv("TY_TEST_PANEL"));
-    panel = dock.get();
+    const std::vector<std::unique_ptr<DockPanel>> docks = panelsAsAsked(manager, qgetenv("TY_TEST_PANEL"));
+    panels = &docks;
     return runMainWindowTestMain(argc, argv, [] { return std::unique_ptr<QObject>(new MainWindowScreenTest); });
 }
 

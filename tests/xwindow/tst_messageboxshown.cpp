@@ -36,21 +36,6 @@ CDialogMessage* shownMessageBox()
     return nullptr;
 }
 
-// Share of the box's pixels that the screen shows as the box draws them.
-double shareOnScreen(CDialogMessage* box)
-{
-    const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage shown = screenImage(QRect(box->mapToGlobal(QPoint()), box->size()));
-    if (shown.size() != drawn.size())
-        return 0.0;
-    int same = 0;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x)
-            same += drawn.pixel(x, y) == shown.pixel(x, y);
-    }
-    return double(same) / (drawn.width() * drawn.height());
-}
-
 // Runs as the user, from inside the box's own loop: waits until the box is on the screen, then acts.
 void whenShown(std::function<void(CDialogMessage*)> act)
 {

@@ -11,29 +11,33 @@
 
 namespace {
 
-void fitScreen(QScreen* screen, const QSize& leastSize, qreal leastScale)
+// The least scale at which Qt's widgets paint whole.
+constexpr qreal kLeastScale = 1.0;
+
+void fitScreen(QScreen* screen, const QSize& leastSize)
 {
     const QSize area = screen->handle()->availableGeometry().size();
     const qreal fitting = std::min(qreal(area.width()) / leastSize.width(), qreal(area.height()) / leastSize.height());
-    // A screen that the window does not fit even at the least scale keeps its own.
-    if (QHighDpiScaling::factor(screen) <= fitting || fitting < leastScale)
+    const qreal own = QHighDpiScaling::factor(screen);
+    const qreal scale = std::max(kLeastScale, std::min(own, fitting));
+    if (qFuzzyCompare(scale, own))
         return;
     // A screen's own factor stands for the one from its dots per inch; the global factor
     // (QT_SCALE_FACTOR) still multiplies it.
     const qreal global = QHighDpiScaling::factor(static_cast<const QPlatformScreen*>(nullptr));
-    QHighDpiScaling::setScreenFactor(screen, fitting / global);
+    QHighDpiScaling::setScreenFactor(screen, scale / global);
     QGuiApplicationPrivate::resetCachedDevicePixelRatio();
 }
 
 } // namespace
 
-void fitScreenScale(const QSize& leastSize, qreal leastScale)
+void fitScreenScale(const QSize& leastSize)
 {
     if (!QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling) || leastSize.isEmpty())
         return;
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (QScreen* screen : screens)
-        fitScreen(screen, leastSize, leastScale);
+        fitScreen(screen, leastSize);
     QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp,
-                     [leastSize, leastScale](QScreen* screen) { fitScreen(screen, leastSize, leastScale); });
+                     [leastSize](QScreen* screen) { fitScreen(screen, leastSize); });
 }

@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -158,17 +159,25 @@ DockPanel::DockPanel(const Openbox& manager, Qt::Edge edge, int thickness)
     QVector<long> strut(12, 0);
     strut[top ? 2 : 3] = thickness;
     strut[top ? 9 : 11] = screen.width() - 1;
+    // Beside the panels already there.
+    const QRect before = workArea(display);
     XSelectInput(display, root, PropertyChangeMask);
     const Window window =
         XCreateSimpleWindow(display, root, panel.x(), panel.y(), unsigned(panel.width()), unsigned(panel.height()), 0, 0, 0);
     const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&dock), 1);
+    // Where it asks to be, along its edge, not where the manager would place a new window.
+    XSizeHints hints = {};
+    hints.flags = USPosition | PPosition;
+    hints.x = panel.x();
+    hints.y = panel.y();
+    XSetWMNormalHints(display, window, &hints);
     setCardinals(display, window, "_NET_WM_STRUT_PARTIAL", strut);
     setCardinals(display, window, "_NET_WM_STRUT", strut.mid(0, 4));
     XMapWindow(display, window);
     XFlush(display);
-    const QRect expected = QRect(QPoint(), screen).adjusted(0, int(strut[2]), 0, -int(strut[3]));
+    const QRect expected = (before.isValid() ? before : QRect(QPoint(), screen)).adjusted(0, int(strut[2]), 0, -int(strut[3]));
     m_inPlace = readEventsUntil(display, [display, expected](const XEvent*) { return workArea(display) == expected; });
 }
 

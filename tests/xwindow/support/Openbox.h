@@ -25,8 +25,8 @@ private:
 
 // A panel of the desktop along the top or the bottom edge (any other edge) of the display's first
 // screen, thickness device pixels high: a dock window whose struts the window manager leaves out
-// of the work area. Made before the application connects, so that Qt reads the smaller area from
-// the start; gone with the object.
+// of the work area, beside those of the panels made before it. Made before the application
+// connects, so that Qt reads the smaller area from the start; gone with the object.
 class DockPanel
 {
 public:

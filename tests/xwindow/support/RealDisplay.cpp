@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 #include <QX11Info>
 
@@ -76,6 +77,22 @@ QImage screenImage(const QRect& global)
         ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+double shareOnScreen(QWidget* widget)
+{
+    const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = screenImage(QRect(widget->mapToGlobal(QPoint()), widget->size()));
+    // At a fractional scale the two may round the size apart by a device pixel.
+    const QSize both = drawn.size().boundedTo(shown.size());
+    if (both.isEmpty() || (drawn.size() - both).width() > 1 || (drawn.size() - both).height() > 1)
+        return 0.0;
+    int same = 0;
+    for (int y = 0; y < both.height(); ++y) {
+        for (int x = 0; x < both.width(); ++x)
+            same += drawn.pixel(x, y) == shown.pixel(x, y);
+    }
+    return double(same) / (both.width() * both.height());
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QVector>
 
+class QWidget;
 class QWindow;
 
 // The window's rectangle as the X server has it, in root coordinates (where a window manager
@@ -30,3 +31,6 @@ void sendFakeButton(bool press);
 void fakeKey(unsigned long keysym);
 // What the X server shows in the rectangle of the root window.
 QImage screenImage(const QRect& global);
+// Share of the widget's pixels that the X server shows as the widget draws them (QWidget::grab),
+// over the device pixels both have; 0 where their sizes differ by more than a pixel.
+double shareOnScreen(QWidget* widget);
