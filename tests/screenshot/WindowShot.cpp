@@ -18,11 +18,12 @@ constexpr int kIdlePollMs = 20;
 
 } // namespace
 
-WindowShot::WindowShot(const QString& pngFile, int timeoutMs, QObject* parent)
+WindowShot::WindowShot(const QString& pngFile, int timeoutMs, int* status, QObject* parent)
     : QObject(parent)
     , m_watch(new MainWindowWatch(this))
     , m_idlePoll(new QTimer(this))
     , m_pngFile(QFileInfo(pngFile).absoluteFilePath())
+    , m_status(status)
 {
     // The grab paints the window again, so it waits until the paint that told is over.
     connect(m_watch, &MainWindowWatch::thumbnailsPainted, this, &WindowShot::writeWhenIdle, Qt::QueuedConnection);
@@ -64,6 +65,9 @@ void WindowShot::timeOut()
 
 void WindowShot::finish(int code)
 {
+    if (*m_status >= 0)
+        return;
+    *m_status = code;
     if (MainWindow* window = MainWindowWatch::mainWindow())
         window->close();
     QCoreApplication::exit(code);

@@ -76,7 +76,9 @@ int main(int argc, char** argv)
     const HangWatchdog blocked(timeoutMs + kBlockedGraceMs, "ty_screenshot: the program");
     // The program gets no arguments of its own.
     int programArgc = 1;
-    return runSlideshow(programArgc, argv, [&](Application& app) {
-        new WindowShot(parser.value(out), timeoutMs, &app);
+    int shotStatus = -1;
+    const int code = runSlideshow(programArgc, argv, [&](Application& app) {
+        new WindowShot(parser.value(out), timeoutMs, &shotStatus, &app);
     });
+    return shotStatus >= 0 ? shotStatus : code;
 }
