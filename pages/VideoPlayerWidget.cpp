@@ -37,7 +37,7 @@ const QSize kStillBounds(460, 277);
 // The frames at their own size over the toolbar; on a small screen the preview gives way down to
 // the least size, its pictures scaled.
 const QSize kPreferredSize(460, 320);
-const QSize kLeastSize(460, 260);
+const QSize kLeastSize(460, 240);
 
 // The per-run folder of the program; the system's temporary folder elsewhere.
 QString previewAudioFolder()

@@ -148,13 +148,19 @@ bool labelWhole(CWidgetText* label)
 }
 
 // The window's texts and buttons that do not show whole as drawn: labels elided or wider than
-// their boxes, buttons elided, either cut by what holds them.
+// their boxes, buttons elided, either cut by what holds them. The video settings' and the music
+// box's captions, which wrap onto lines of their own, are judged by their lines (checkOnScreen).
 QString cutControls(MainWindow* window)
 {
     window->grab();
+    ProjectPage* page = window->projectPage();
+    const QList<QWidget*> wrapping = {page->videoSettingsBox(), page->audioBox()->footer()};
+    const auto wraps = [&wrapping](QWidget* widget) {
+        return std::any_of(wrapping.begin(), wrapping.end(), [widget](QWidget* box) { return box->isAncestorOf(widget); });
+    };
     QStringList cut;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (!widget->isVisible() || widget->window() != window)
+        if (!widget->isVisible() || widget->window() != window || wraps(widget))
             continue;
         auto* label = qobject_cast<CWidgetText*>(widget);
         auto* button = qobject_cast<CButton*>(widget);
