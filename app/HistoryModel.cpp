@@ -115,7 +115,7 @@ void HistoryModel::clear()
         endRemoveRows();
     }
     const QString file = historyFile();
-    if (QFile::exists(file))
+    if (m_leftInPlace.isEmpty() && QFile::exists(file))
         QFile::remove(file);
 }
 
@@ -143,7 +143,7 @@ int HistoryModel::rowOf(const QString& fileName) const
     return -1;
 }
 
-// A file that cannot be read goes aside before the next save would replace it.
+// A file that cannot be taken goes aside before the next save would replace it.
 void HistoryModel::load()
 {
     const QString path = historyFile();
@@ -151,11 +151,16 @@ void HistoryModel::load()
         return;
     QJsonObject root;
     if (!readRoot(path, &root)) {
-        m_keptAside = StorageCheck::keepAsideBeside(path);
+        setAside(path, StorageCheck::kUnreadable);
         return;
     }
-    if (root.value(kVersionKey).toString() != kVersion)
+    if (root.isEmpty())
         return;
+    if (root.value(kVersionKey).toString() != kVersion) {
+        m_otherVersion = true;
+        setAside(path, StorageCheck::kOtherVersion);
+        return;
+    }
     for (const QJsonValue& entry : root.value(kProjectsKey).toArray()) {
         std::unique_ptr<ProjectFile> project(ProjectFile::fromJson(entry.toObject()));
         if (project)
@@ -163,9 +168,18 @@ void HistoryModel::load()
     }
 }
 
+void HistoryModel::setAside(const QString& path, const QString& kind)
+{
+    m_keptAside = StorageCheck::keepAsideBeside(path, kind);
+    if (m_keptAside.isEmpty())
+        m_leftInPlace = path;
+}
+
 // Written whole or not at all: a failed write leaves the old history as it was.
 void HistoryModel::save()
 {
+    if (!m_leftInPlace.isEmpty())
+        return;
     if (m_projects.empty()) {
         clear();
         return;

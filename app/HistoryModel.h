@@ -15,8 +15,8 @@ class ProjectFile;
 class HistoryModel : public QAbstractTableModel
 {
 public:
-    // Loads the history file; one of another version gives none, and one that cannot be read is
-    // kept aside and gives none.
+    // Loads the history file; one that cannot be read or is of another version is kept aside and
+    // gives none. One that cannot be moved aside is left as it is: the model then writes nothing.
     explicit HistoryModel(QObject* parent = nullptr);
     ~HistoryModel() override;
 
@@ -34,14 +34,21 @@ public:
 
     // "<config>/<application name>/project_history.json"; its folder is made when missing.
     static QString historyFile();
-    // Where a history file that could not be read was put at the load; empty when none was.
+    // Where a history file that could not be taken was put at the load; empty when none was.
     QString keptAside() const { return m_keptAside; }
+    // The history file when it could be neither taken nor moved aside; empty otherwise.
+    QString leftInPlace() const { return m_leftInPlace; }
+    // Whether the file not taken was one of another version rather than one not to be read.
+    bool wasOtherVersion() const { return m_otherVersion; }
 
 private:
     int rowOf(const QString& fileName) const;
     void load();
+    void setAside(const QString& path, const QString& kind);
     void save();
 
     std::vector<std::unique_ptr<ProjectFile>> m_projects;
     QString m_keptAside;
+    QString m_leftInPlace;
+    bool m_otherVersion = false;
 };

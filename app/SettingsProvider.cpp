@@ -32,28 +32,34 @@ bool readsWhole(const QString& fileName, QSettings::Format format)
     return probe.status() == QSettings::NoError;
 }
 
-// Before QSettings reads the file: its next write would replace the file with what it could parse.
-QString keepAsideWhenUnreadable(const QString& fileName, QSettings::Format format)
-{
-    if (!QFileInfo(fileName).isFile() || readsWhole(fileName, format))
-        return QString();
-    return StorageCheck::keepAsideBeside(fileName);
-}
 } // namespace
 
 SettingsProvider::SettingsProvider(const QString& fileName, QSettings::Format format, QObject* parent)
-    : SettingsProvider(keepAsideWhenUnreadable(fileName, format), fileName, format, parent)
+    : SettingsProvider(open(fileName, format), fileName, format, parent)
 {
 }
 
-SettingsProvider::SettingsProvider(const QString& keptAside, const QString& fileName, QSettings::Format format,
+// A file left in place is neither read nor written: QSettings is given a path below it, which
+// holds nothing and cannot be made while the file is there.
+SettingsProvider::SettingsProvider(const Opening& opening, const QString& fileName, QSettings::Format format,
                                    QObject* parent)
-    : CSettingsStorage(fileName, format, parent)
-    , m_keptAside(keptAside)
+    : CSettingsStorage(opening.leftInPlace.isEmpty() ? fileName : fileName + QStringLiteral("/held-in-memory"),
+                       format, parent)
+    , m_keptAside(opening.keptAside)
+    , m_leftInPlace(opening.leftInPlace)
 {
     blockSignals(true);
     load();
     blockSignals(false);
+}
+
+// Before QSettings reads the file: its next write would replace the file with what it could parse.
+SettingsProvider::Opening SettingsProvider::open(const QString& fileName, QSettings::Format format)
+{
+    if (!QFileInfo(fileName).isFile() || readsWhole(fileName, format))
+        return {};
+    const QString kept = StorageCheck::keepAsideBeside(fileName);
+    return {kept, kept.isEmpty() ? fileName : QString()};
 }
 
 SettingsProvider* SettingsProvider::instance()

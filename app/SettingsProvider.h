@@ -7,7 +7,8 @@
 // The program's settings: the defaults of new slideshows and the output choices, beside the
 // shell's keys. Nothing is signalled while the constructor loads. A file that cannot be read
 // (not settings, not to be opened) is kept aside before it is written over, and the settings
-// start from their defaults.
+// start from their defaults; one that cannot be moved aside either is left as it is, and the
+// settings of that run are held in memory only (their fileName() is then none that exists).
 class SettingsProvider : public CSettingsStorage
 {
     Q_OBJECT
@@ -16,6 +17,8 @@ public:
 
     // Where the file that could not be read was put; empty when it was read.
     QString keptAside() const { return m_keptAside; }
+    // The file when it could be neither read nor moved aside; empty otherwise.
+    QString leftInPlace() const { return m_leftInPlace; }
 
     // The running application's settings when they are a SettingsProvider, else null.
     static SettingsProvider* instance();
@@ -81,7 +84,15 @@ signals:
     void fpsChanged(int val);
 
 private:
-    SettingsProvider(const QString& keptAside, const QString& fileName, QSettings::Format format, QObject* parent);
+    // Where an unreadable file went, or that it stayed.
+    struct Opening
+    {
+        QString keptAside;
+        QString leftInPlace;
+    };
+    static Opening open(const QString& fileName, QSettings::Format format);
+    SettingsProvider(const Opening& opening, const QString& fileName, QSettings::Format format, QObject* parent);
 
     QString m_keptAside;
+    QString m_leftInPlace;
 };

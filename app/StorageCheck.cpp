@@ -4,12 +4,17 @@
 #include "platform/Reason.h"
 #include "platform/WholeFile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
+
+std::function<QDateTime()>& nameClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
 
 // 0 when a byte can be written in the folder, made when missing; else the errno of what failed.
 // A full disk often still takes an empty file, so the probe is not empty.
@@ -21,54 +26,64 @@ int writeErrorIn(const QString& folder)
     return error;
 }
 
-QString firstUnwritable(const QStringList& folders, QString* problem)
+StorageCheck::Place unwritableFolder(const QString& folder)
 {
-    for (const QString& folder : folders) {
-        if (const int error = writeErrorIn(folder)) {
-            if (problem)
-                *problem = Reason::writeProblem(error);
-            return QDir::toNativeSeparators(folder);
-        }
-    }
-    return QString();
+    if (const int error = writeErrorIn(folder))
+        return {QDir::toNativeSeparators(folder), Reason::writeProblem(error)};
+    return {};
 }
 
-// "<folder>/<stem>-unreadable-<time><tail>".
-QString moveAside(const QString& file, const QString& folder, const QString& stem, const QString& tail)
+StorageCheck::Place unwritableSettings(const QString& settingsFile)
 {
-    const QString kept = QStringLiteral("%1/%2-unreadable-%3%4")
-                             .arg(folder, stem,
-                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")), tail);
-    return QFile::rename(file, kept) ? QDir::toNativeSeparators(kept) : file;
+    const QFileInfo settings(settingsFile);
+    const StorageCheck::Place folder = unwritableFolder(settings.absolutePath());
+    if (!folder.path.isEmpty())
+        return folder;
+    if (settings.exists() && (!settings.isFile() || !settings.isWritable()))
+        return {QDir::toNativeSeparators(settings.absoluteFilePath()), QString()};
+    return {};
+}
+
+// "<folder>/<stem>-<kind>-<time><tail>".
+QString moveAside(const QString& file, const QString& folder, const QString& stem, const QString& kind,
+                  const QString& tail)
+{
+    const QDateTime now = nameClock() ? nameClock()() : QDateTime::currentDateTime();
+    const QString kept = QStringLiteral("%1/%2-%3-%4%5")
+                             .arg(folder, stem, kind, now.toString(QStringLiteral("yyyyMMdd-HHmmss")), tail);
+    return QFile::rename(file, kept) ? QDir::toNativeSeparators(kept) : QString();
 }
 
 } // namespace
 
 namespace StorageCheck {
 
-QString unwritable(const QString& settingsFile, QString* problem)
+const QString kUnreadable = QStringLiteral("unreadable");
+const QString kOtherVersion = QStringLiteral("other-version");
+
+Unwritable unwritable(const QString& settingsFile)
 {
-    const QFileInfo settings(settingsFile);
-    const QString folder = firstUnwritable({settings.absolutePath()}, problem);
-    if (!folder.isEmpty())
-        return folder;
-    if (settings.exists() && (!settings.isFile() || !settings.isWritable()))
-        return QDir::toNativeSeparators(settings.absoluteFilePath());
-    return firstUnwritable({AppPaths::latestDir(), AppPaths::userCacheDir()}, problem);
+    return {unwritableSettings(settingsFile), unwritableFolder(AppPaths::latestDir()),
+            unwritableFolder(AppPaths::userCacheDir())};
 }
 
 QString keepAside(const QString& autosave)
 {
-    return moveAside(autosave, QFileInfo(AppPaths::latestDir()).path(), QStringLiteral("latest"),
+    return moveAside(autosave, QFileInfo(AppPaths::latestDir()).path(), QStringLiteral("latest"), kUnreadable,
                      QLatin1Char('-') + QFileInfo(autosave).fileName());
 }
 
-QString keepAsideBeside(const QString& file)
+QString keepAsideBeside(const QString& file, const QString& kind)
 {
     const QFileInfo info(file);
     const QString suffix = info.suffix();
-    return moveAside(file, info.absolutePath(), info.completeBaseName(),
+    return moveAside(file, info.absolutePath(), info.completeBaseName(), kind,
                      suffix.isEmpty() ? suffix : QLatin1Char('.') + suffix);
+}
+
+void setClock(std::function<QDateTime()> clock)
+{
+    nameClock() = std::move(clock);
 }
 
 } // namespace StorageCheck

@@ -275,6 +275,16 @@ enum : int {
     ReasonFolderNotWritten = 362,
     ReasonRequestNotWritten = 363,
     ReasonShowTooLongInSeconds = 364,
+    AutosaveNotKeptAsideBody = 370,
+    SettingsNotKeptAsideBody = 371,
+    HistoryNotKeptAsideBody = 372,
+    OtherHistoryKeptAsideBody = 373,
+    OtherHistoryNotKeptAsideBody = 374,
+    SettingsNotSavedTitle = 375,
+    ProjectNotSavedTitle = 376,
+    TempFilesNotWrittenTitle = 377,
+    SettingsNotSavedAtCloseTitle = 378,
+    ProjectNotSavedAtCloseTitle = 379,
 };
 
 } // namespace TextId

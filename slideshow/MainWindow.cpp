@@ -65,11 +65,35 @@ ProjectFile* cloneWithoutMissingPhotos(const ProjectFile* entry)
     return project;
 }
 
+// The autosave folder holds the project; any other path is the settings'.
+bool holdsProject(const QString& path)
+{
+    return QDir::toNativeSeparators(path) == AppPaths::latestDir();
+}
+
+// What is left unsaved where the paths could not be written.
+int unsavedBy(const QStringList& paths)
+{
+    int unsaved = Ui::UnsavedNone;
+    for (const QString& path : paths)
+        unsaved |= holdsProject(path) ? Ui::UnsavedProject : Ui::UnsavedSettings;
+    return unsaved;
+}
+
 void reportNotSaved(const QStringList& paths)
 {
     for (const QString& path : paths)
-        std::fprintf(stderr, "ty_slideshow: not saved: %s cannot be written\n",
+        std::fprintf(stderr, "ty_slideshow: %s not saved: %s cannot be written\n",
+                     holdsProject(path) ? "the project is" : "the settings are",
                      QDir::toNativeSeparators(path).toLocal8Bit().constData());
+}
+
+void tellSetAside(Ui* tools, Ui::SetAside file, const QString& keptAs, const QString& leftInPlace)
+{
+    if (!keptAs.isEmpty())
+        tools->showSetAside(file, keptAs, true);
+    else if (!leftInPlace.isEmpty())
+        tools->showSetAside(file, leftInPlace, false);
 }
 
 } // namespace
@@ -302,8 +326,10 @@ void MainWindow::reopenLatest()
     ProjectFile* project = QFileInfo::exists(path) ? ProjectFile::load(path) : nullptr;
     if (!project && QFileInfo::exists(path)) {
         const QString keptAs = StorageCheck::keepAside(path);
+        // Left where the close would write over it.
+        m_autosaveLeftInPlace = keptAs.isEmpty();
         if (Ui* tools = ui())
-            tools->showAutosaveKeptAside(keptAs);
+            tellSetAside(tools, Ui::SetAside::Autosave, keptAs, m_autosaveLeftInPlace ? path : QString());
     }
     tellStorageAtStart();
     if (!project) {
@@ -320,21 +346,36 @@ void MainWindow::tellStorageAtStart()
     Application* app = application();
     const HistoryModel* history = app ? app->historyModel() : nullptr;
     SettingsProvider* settings = SettingsProvider::instance();
-    if (tools && settings && !settings->keptAside().isEmpty())
-        tools->showSettingsKeptAside(settings->keptAside());
-    if (tools && history && !history->keptAside().isEmpty())
-        tools->showHistoryKeptAside(history->keptAside());
+    if (tools && settings)
+        tellSetAside(tools, Ui::SetAside::Settings, settings->keptAside(), settings->leftInPlace());
+    if (tools && history)
+        tellSetAside(tools, history->wasOtherVersion() ? Ui::SetAside::OtherVersionHistory : Ui::SetAside::History,
+                     history->keptAside(), history->leftInPlace());
     if (!settings)
         return;
     const QStringList notSaved = settings->notSavedAtClose();
     if (!notSaved.isEmpty()) {
         settings->setNotSavedAtClose({});
         if (tools)
-            tools->showNotSavedAtClose(notSaved);
+            tools->showNotSavedAtClose(unsavedBy(notSaved), notSaved);
     }
-    QString problem;
-    const QString unwritable = StorageCheck::unwritable(settings->fileName(), &problem);
-    tellCannotSave(unwritable, problem);
+    // Settings held in memory have a file name of none that exists.
+    const QString settingsFile = settings->leftInPlace().isEmpty() ? settings->fileName() : settings->leftInPlace();
+    const StorageCheck::Unwritable blocked = StorageCheck::unwritable(settingsFile);
+    int unsaved = Ui::UnsavedNone;
+    QStringList where;
+    QStringList problems;
+    const auto add = [&](const StorageCheck::Place& place, int leaves) {
+        if (place.path.isEmpty())
+            return;
+        unsaved |= leaves;
+        where << place.path;
+        problems << place.problem;
+    };
+    add(blocked.settings, Ui::UnsavedSettings);
+    add(blocked.project, Ui::UnsavedProject);
+    add(blocked.cache, Ui::UnsavedNone);
+    tellCannotSave(unsaved, where, problems);
 }
 
 void MainWindow::replaceProject(ProjectFile* project, bool isNew)
@@ -425,32 +466,33 @@ void MainWindow::closeBySignal()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     saveGeometrySettings();
+    // What the start left in place, the start told of.
     QStringList notSaved;
-    if (!m_projectPage->saveToLatest())
+    if (!m_autosaveLeftInPlace && !m_projectPage->saveToLatest())
         notSaved << AppPaths::latestDir();
     if (SettingsProvider* settings = SettingsProvider::instance()) {
         if (m_closingBySignal)
             settings->setNotSavedAtClose(notSaved);
         settings->sync();
-        if (settings->status() != QSettings::NoError)
+        if (settings->status() != QSettings::NoError && settings->leftInPlace().isEmpty())
             notSaved << settings->fileName();
     }
     if (m_closingBySignal)
         reportNotSaved(notSaved);
-    else if (!notSaved.isEmpty())
-        tellCannotSave(notSaved.first());
+    else
+        tellCannotSave(unsavedBy(notSaved), notSaved);
     endRunningJobs();
     QWidget::closeEvent(event);
 }
 
 // Once a run: what is kept between runs would be lost.
-void MainWindow::tellCannotSave(const QString& where, const QString& problem)
+void MainWindow::tellCannotSave(int unsaved, const QStringList& where, const QStringList& problems)
 {
     if (where.isEmpty() || m_toldCannotSave)
         return;
     m_toldCannotSave = true;
     if (Ui* tools = ui())
-        tools->showCannotSave(where, problem);
+        tools->showCannotSave(unsaved, where, problems);
 }
 
 void MainWindow::endRunningJobs()

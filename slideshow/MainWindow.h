@@ -92,8 +92,9 @@ private:
     // What the start found: files kept aside, what the last close could not write, what cannot
     // be written now.
     void tellStorageAtStart();
-    // problem: why, when known (Reason::writeProblem).
-    void tellCannotSave(const QString& where, const QString& problem = QString());
+    // What will not be saved (Ui::Unsaved) for where cannot be written, with why where known
+    // (Reason::writeProblem, at the same index).
+    void tellCannotSave(int unsaved, const QStringList& where, const QStringList& problems = QStringList());
 
     Titlebar* m_titlebar = nullptr;
     Header* m_header = nullptr;
@@ -108,4 +109,6 @@ private:
     bool m_projectPageShown = false;
     bool m_toldCannotSave = false;
     bool m_closingBySignal = false;
+    // An autosave that could not be read nor moved aside: the close leaves it as it is.
+    bool m_autosaveLeftInPlace = false;
 };

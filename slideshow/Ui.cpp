@@ -38,6 +38,7 @@ constexpr int kErrorIcon = 6;
 constexpr int kInfoIcon = 7;
 constexpr int kQuestionIcon = 8;
 constexpr int kMostListedFiles = 10;
+constexpr int kUnsavedBoth = Ui::UnsavedSettings | Ui::UnsavedProject;
 
 QString titleSpan(const QString& text)
 {
@@ -86,6 +87,22 @@ QString otherFolderText(const QString& file)
     if (file.isEmpty() || !settings || cleanFolder(settings->folder()) == cleanFolder(folder))
         return QString();
     return interfaceText(TextId::ReadyFolder).arg(QDir::toNativeSeparators(folder).toHtmlEscaped());
+}
+
+// A name or path is read as one word: it breaks at no hyphen of its own, only where it is too
+// long for a line.
+QString unbrokenAtHyphens(QString text)
+{
+    return text.replace(QLatin1Char('-'), QChar(0x2011));
+}
+
+// The body, then the paths, each unbroken at its hyphens.
+QString pathsText(int body, const QStringList& paths)
+{
+    QStringList unbroken;
+    for (const QString& path : paths)
+        unbroken << unbrokenAtHyphens(QDir::toNativeSeparators(path));
+    return interfaceText(body) + QLatin1Char('\n') + Ui::missingFilesText(unbroken);
 }
 
 bool isPresent(const QString& title)
@@ -181,8 +198,7 @@ bool Ui::confirmOverwriteAllSlidesText()
 bool Ui::confirmReplaceFile(const QString& path)
 {
     const QFileInfo file(path);
-    // The name is read as one word: it breaks at no hyphen of its own.
-    const QString name = file.fileName().replace(QLatin1Char('-'), QChar(0x2011));
+    const QString name = unbrokenAtHyphens(file.fileName());
     const QString body = interfaceText(TextId::ReplaceFileQuestion)
                              .arg(QDir::toNativeSeparators(file.absolutePath()).toHtmlEscaped(), name.toHtmlEscaped());
     return ask(TextId::ReplaceFileTitle, body, TextId::ReplaceFileCancel, TextId::ReplaceFileConfirm, 1);
@@ -232,35 +248,52 @@ void Ui::showMissingFilesMessage(const QStringList& files)
 
 void Ui::tellPaths(int title, int body, const QStringList& paths)
 {
-    tell(title, interfaceText(body) + QLatin1Char('\n') + missingFilesText(paths), TextId::Ok);
+    tell(title, pathsText(body, paths), TextId::Ok);
 }
 
-void Ui::showAutosaveKeptAside(const QString& keptAs)
+void Ui::showSetAside(SetAside file, const QString& path, bool kept)
 {
-    tellPaths(TextId::AutosaveKeptAsideTitle, TextId::AutosaveKeptAsideBody, {keptAs});
+    struct Texts
+    {
+        int title;
+        int keptBody;
+        int notKeptBody;
+    };
+    static const Texts texts[] = {
+        {TextId::AutosaveKeptAsideTitle, TextId::AutosaveKeptAsideBody, TextId::AutosaveNotKeptAsideBody},
+        {TextId::SettingsKeptAsideTitle, TextId::SettingsKeptAsideBody, TextId::SettingsNotKeptAsideBody},
+        {TextId::HistoryKeptAsideTitle, TextId::HistoryKeptAsideBody, TextId::HistoryNotKeptAsideBody},
+        {TextId::HistoryKeptAsideTitle, TextId::OtherHistoryKeptAsideBody, TextId::OtherHistoryNotKeptAsideBody},
+    };
+    const Texts& text = texts[int(file)];
+    tellPaths(text.title, kept ? text.keptBody : text.notKeptBody, {path});
 }
 
-void Ui::showSettingsKeptAside(const QString& keptAs)
+void Ui::showCannotSave(int unsaved, const QStringList& where, const QStringList& problems)
 {
-    tellPaths(TextId::SettingsKeptAsideTitle, TextId::SettingsKeptAsideBody, {keptAs});
+    static const int titles[] = {TextId::TempFilesNotWrittenTitle, TextId::SettingsNotSavedTitle,
+                                 TextId::ProjectNotSavedTitle, TextId::CannotSaveTitle};
+    QStringList reasons;
+    QStringList bare;
+    for (int i = 0; i < where.size(); ++i) {
+        const QString problem = problems.value(i);
+        if (problem.isEmpty()) {
+            bare << where.at(i);
+            continue;
+        }
+        const Reason reason(Reason::FolderNotWritten, {unbrokenAtHyphens(QDir::toNativeSeparators(where.at(i))), problem});
+        reasons << reasonText(reason.text()).toHtmlEscaped();
+    }
+    if (!bare.isEmpty())
+        reasons << pathsText(TextId::CannotSaveBody, bare);
+    tell(titles[unsaved & kUnsavedBoth], reasons.join(QLatin1Char('\n')), TextId::Ok);
 }
 
-void Ui::showHistoryKeptAside(const QString& keptAs)
+void Ui::showNotSavedAtClose(int unsaved, const QStringList& paths)
 {
-    tellPaths(TextId::HistoryKeptAsideTitle, TextId::HistoryKeptAsideBody, {keptAs});
-}
-
-void Ui::showCannotSave(const QString& where, const QString& problem)
-{
-    if (problem.isEmpty())
-        return tellPaths(TextId::CannotSaveTitle, TextId::CannotSaveBody, {where});
-    const Reason reason(Reason::FolderNotWritten, {QDir::toNativeSeparators(where), problem});
-    tell(TextId::CannotSaveTitle, reasonText(reason.text()).toHtmlEscaped(), TextId::Ok);
-}
-
-void Ui::showNotSavedAtClose(const QStringList& paths)
-{
-    tellPaths(TextId::NotSavedAtCloseTitle, TextId::NotSavedAtCloseBody, paths);
+    static const int titles[] = {TextId::NotSavedAtCloseTitle, TextId::SettingsNotSavedAtCloseTitle,
+                                 TextId::ProjectNotSavedAtCloseTitle, TextId::NotSavedAtCloseTitle};
+    tellPaths(titles[unsaved & kUnsavedBoth], TextId::NotSavedAtCloseBody, paths);
 }
 
 void Ui::showOpenError(const QString& path)

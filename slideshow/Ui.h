@@ -42,15 +42,18 @@ public:
     void showPhotosNotAddedMessage(const QStringList& notAdded);
     void showNoImagesInFolderMessage();
     void showMissingFilesMessage(const QStringList& files);
-    // The autosave, the settings or the history could not be read and was put aside at keptAs.
-    void showAutosaveKeptAside(const QString& keptAs);
-    void showSettingsKeptAside(const QString& keptAs);
-    void showHistoryKeptAside(const QString& keptAs);
-    // Settings and the autosave will not be kept: where cannot be written, for the problem when
-    // known (a line of the reason catalogue).
-    void showCannotSave(const QString& where, const QString& problem = QString());
-    // The last close, asked by a signal, could not write these.
-    void showNotSavedAtClose(const QStringList& paths);
+    // A file the start could not take: the autosave, the settings or the history not to be read,
+    // or a history of another version.
+    enum class SetAside { Autosave, Settings, History, OtherVersionHistory };
+    // The file was put aside at path, or, when not kept, could not be moved and stays at path.
+    void showSetAside(SetAside file, const QString& path, bool kept);
+    // What a failed write leaves unsaved; none is the runs' temporary files.
+    enum Unsaved { UnsavedNone = 0, UnsavedSettings = 1, UnsavedProject = 2 };
+    // What will not be saved, for where cannot be written; a place whose problem is known (a line
+    // of the reason catalogue, at the same index) is told with it, the others are listed.
+    void showCannotSave(int unsaved, const QStringList& where, const QStringList& problems = QStringList());
+    // What the last close, asked by a signal, could not save, and the paths it could not write.
+    void showNotSavedAtClose(int unsaved, const QStringList& paths);
     // 1 for the open-folder button, 0 when closed otherwise. It names the video's folder when that
     // is not the settings' one, and lists the notices (lines of the reason catalogue) in Russian.
     int showSlideshowReady(bool withoutOpenButton, const QString& file = QString(),

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "app/HistoryModel.h"
+#include "app/StorageCheck.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemColor.h"
 #include "support/AppTestSupport.h"
@@ -52,6 +53,7 @@ class TestHistoryModel : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void fileAndRoundTrip();
     void sameNameReplacesInPlace();
     void refusedProjects();
@@ -60,6 +62,8 @@ private slots:
     void fileThatGivesNothing();
     void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
+    void fileNotMovedIsLeftAsItIs_data();
+    void fileNotMovedIsLeftAsItIs();
     void badEntryIsSkipped();
     void rolesAndColumns();
     void failedWriteKeepsTheOldFile();
@@ -82,6 +86,11 @@ void TestHistoryModel::initTestCase()
 void TestHistoryModel::init()
 {
     QFile::remove(m_file);
+}
+
+void TestHistoryModel::cleanup()
+{
+    StorageCheck::setClock({});
 }
 
 void TestHistoryModel::fileAndRoundTrip()
@@ -179,11 +188,8 @@ void TestHistoryModel::removeAndClear()
 void TestHistoryModel::fileThatGivesNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
-    const QJsonArray projects{projectOf("/v/a.mp4")->toJson()};
-    QTest::newRow("other version")
-        << QJsonDocument(QJsonObject{{"version", "second"}, {"projects", projects}}).toJson();
-    QTest::newRow("no version") << QJsonDocument(QJsonObject{{"projects", projects}}).toJson();
     QTest::newRow("empty") << QByteArray();
+    QTest::newRow("an empty object") << QByteArray("{}");
 }
 
 void TestHistoryModel::fileThatGivesNothing()
@@ -204,12 +210,15 @@ void TestHistoryModel::fileThatGivesNothing()
 void TestHistoryModel::unreadableFileIsKeptAside_data()
 {
     QTest::addColumn<QByteArray>("content");
-    const QByteArray whole = QJsonDocument(QJsonObject{{"version", "first"},
-                                                       {"projects", QJsonArray{projectOf("/v/a.mp4")->toJson()}}})
-                                 .toJson();
-    QTest::newRow("cut short") << whole.left(whole.size() / 2);
-    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-    QTest::newRow("an array") << QByteArray("[1, 2]");
+    QTest::addColumn<QString>("kind"); // as the kept file's name says
+    const QJsonArray projects{projectOf("/v/a.mp4")->toJson()};
+    const QByteArray whole = QJsonDocument(QJsonObject{{"version", "first"}, {"projects", projects}}).toJson();
+    QTest::newRow("cut short") << whole.left(whole.size() / 2) << "unreadable";
+    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << "unreadable";
+    QTest::newRow("an array") << QByteArray("[1, 2]") << "unreadable";
+    QTest::newRow("other version")
+        << QJsonDocument(QJsonObject{{"version", "second"}, {"projects", projects}}).toJson() << "other-version";
+    QTest::newRow("no version") << QJsonDocument(QJsonObject{{"projects", projects}}).toJson() << "other-version";
 }
 
 // Moved beside the file, whole, before a new history is written where it was; a later load
@@ -217,19 +226,22 @@ void TestHistoryModel::unreadableFileIsKeptAside_data()
 void TestHistoryModel::unreadableFileIsKeptAside()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, kind);
     QVERIFY(PhotoFixtures::writeFile(m_file, content));
     const QDir folder = QFileInfo(m_file).dir();
     QString kept;
     {
         HistoryModel model;
         QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.wasOtherVersion(), kind == "other-version");
+        QCOMPARE(model.leftInPlace(), QString());
         kept = model.keptAside();
         model.addProject(projectOf("/v/new.mp4").get());
     }
-    const QStringList aside = folder.entryList({"project_history-unreadable-*.json"}, QDir::Files);
+    const QStringList aside = folder.entryList({"project_history-*-*.json"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
     QCOMPARE(kept, folder.filePath(aside.first()));
-    QVERIFY2(QRegularExpression("^project_history-unreadable-\\d{8}-\\d{6}\\.json$").match(aside.first()).hasMatch(),
+    QVERIFY2(QRegularExpression("^project_history-" + kind + "-\\d{8}-\\d{6}\\.json$").match(aside.first()).hasMatch(),
              qPrintable(aside.first()));
     QCOMPARE(contentOf(kept), content);
 
@@ -237,6 +249,44 @@ void TestHistoryModel::unreadableFileIsKeptAside()
     QCOMPARE(namesOf(next), QStringList{"/v/new.mp4"});
     QCOMPARE(next.keptAside(), QString());
     QVERIFY(QFile::remove(kept));
+}
+
+void TestHistoryModel::fileNotMovedIsLeftAsItIs_data()
+{
+    unreadableFileIsKeptAside_data();
+}
+
+// Where the file cannot go aside (here its new name is taken), nothing the model does in that
+// run writes over it or removes it; the next run that can move it does.
+void TestHistoryModel::fileNotMovedIsLeftAsItIs()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, kind);
+    QVERIFY(PhotoFixtures::writeFile(m_file, content));
+    const QDir folder = QFileInfo(m_file).dir();
+    const QDateTime at(QDate(2024, 11, 7), QTime(9, 30, 12));
+    StorageCheck::setClock([at] { return at; });
+    const QString taken = folder.filePath("project_history-" + kind + "-20241107-093012.json");
+    QVERIFY(folder.mkpath(taken));
+    {
+        HistoryModel model;
+        QCOMPARE(model.keptAside(), QString());
+        QCOMPARE(model.leftInPlace(), m_file);
+        QCOMPARE(model.wasOtherVersion(), kind == "other-version");
+        model.addProject(projectOf("/v/a.mp4").get());
+        model.addProject(projectOf("/v/b.mp4").get());
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(contentOf(m_file), content);
+        model.removeProject("/v/a.mp4");
+        model.clear();
+        QCOMPARE(contentOf(m_file), content);
+    }
+    QVERIFY(QDir(taken).removeRecursively());
+    HistoryModel next;
+    QCOMPARE(next.keptAside(), taken);
+    QCOMPARE(next.leftInPlace(), QString());
+    QCOMPARE(contentOf(taken), content);
+    QVERIFY(QFile::remove(taken));
 }
 
 void TestHistoryModel::badEntryIsSkipped()

@@ -213,28 +213,51 @@ TY_GALLERY_ENTRY("messages-program")
             notAdded << Reason(Reason::PhotoNotAdded, {photo, Reason(Reason::DamagedData).text()}).text();
         ui->showPhotosNotAddedMessage(notAdded);
     });
-    shots.inEachPalette("autosave-kept-aside", [ui] {
-        ui->showAutosaveKeptAside(
-            QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/latest-unreadable-20241107-093012-"
-                           "5d41402abc4b2a76b9719d911017c592.json"));
+    const QString config = QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/");
+    const QString autosave = config + QStringLiteral("latest/5d41402abc4b2a76b9719d911017c592.json");
+    const QString settings = config + QStringLiteral("settings.ini");
+    const QString history = config + QStringLiteral("project_history.json");
+    shots.inEachPalette("autosave-kept-aside", [ui, config] {
+        ui->showSetAside(Ui::SetAside::Autosave,
+                         config + QStringLiteral("latest-unreadable-20241107-093012-5d41402abc4b2a76b9719d911017c592.json"),
+                         true);
     });
-    shots.inEachPalette("settings-kept-aside", [ui] {
-        ui->showSettingsKeptAside(
-            QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/settings-unreadable-20241107-093012.ini"));
+    shots.inEachPalette("autosave-not-kept-aside",
+                        [ui, autosave] { ui->showSetAside(Ui::SetAside::Autosave, autosave, false); });
+    shots.inEachPalette("settings-kept-aside", [ui, config] {
+        ui->showSetAside(Ui::SetAside::Settings, config + QStringLiteral("settings-unreadable-20241107-093012.ini"), true);
     });
-    shots.inEachPalette("history-kept-aside", [ui] {
-        ui->showHistoryKeptAside(
-            QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/project_history-unreadable-20241107-093012.json"));
+    shots.inEachPalette("settings-not-kept-aside",
+                        [ui, settings] { ui->showSetAside(Ui::SetAside::Settings, settings, false); });
+    shots.inEachPalette("history-kept-aside", [ui, config] {
+        ui->showSetAside(Ui::SetAside::History, config + QStringLiteral("project_history-unreadable-20241107-093012.json"),
+                         true);
     });
-    shots.inEachPalette("not-saved-at-close", [ui] {
-        ui->showNotSavedAtClose({QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/latest"),
-                                 QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/settings.ini")});
+    shots.inEachPalette("history-not-kept-aside",
+                        [ui, history] { ui->showSetAside(Ui::SetAside::History, history, false); });
+    shots.inEachPalette("history-of-other-version-kept-aside", [ui, config] {
+        ui->showSetAside(Ui::SetAside::OtherVersionHistory,
+                         config + QStringLiteral("project_history-other-version-20241107-093012.json"), true);
     });
-    shots.inEachPalette("cannot-save", [ui] {
-        ui->showCannotSave(QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker/cache"));
+    shots.inEachPalette("history-of-other-version-not-kept-aside",
+                        [ui, history] { ui->showSetAside(Ui::SetAside::OtherVersionHistory, history, false); });
+    shots.inEachPalette("not-saved-at-close", [ui, config, settings] {
+        ui->showNotSavedAtClose(Ui::UnsavedProject | Ui::UnsavedSettings, {config + QStringLiteral("latest"), settings});
     });
-    shots.inEachPalette("cannot-save-full-disk", [ui] {
-        ui->showCannotSave(QStringLiteral("/home/anna/.config/Kestrova Slideshow Maker"), Reason::writeProblem(ENOSPC));
+    shots.inEachPalette("project-not-saved-at-close", [ui, config] {
+        ui->showNotSavedAtClose(Ui::UnsavedProject, {config + QStringLiteral("latest")});
+    });
+    shots.inEachPalette("cannot-save", [ui, config] {
+        ui->showCannotSave(Ui::UnsavedNone, {config + QStringLiteral("cache")});
+    });
+    shots.inEachPalette("project-cannot-be-saved", [ui, config] {
+        ui->showCannotSave(Ui::UnsavedProject, {config + QStringLiteral("latest")});
+    });
+    shots.inEachPalette("cannot-save-full-disk", [ui, config] {
+        const QString full = Reason::writeProblem(ENOSPC);
+        ui->showCannotSave(Ui::UnsavedSettings | Ui::UnsavedProject,
+                           {config.chopped(1), config + QStringLiteral("latest"), config + QStringLiteral("cache")},
+                           {full, full, full});
     });
     shots.inEachPalette("missing-file", [ui] { ui->showMissingFilesMessage(missingPhotos(1)); });
     shots.inEachPalette("missing-files", [ui] { ui->showMissingFilesMessage(missingPhotos(12)); });

@@ -9,6 +9,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/MainWindowWatch.h"
 #include "support/ScratchProfile.h"
+#include "support/SystoolsTestSupport.h"
 
 #include "app/HistoryModel.h"
 #include "app/audio/AudioFilesController.h"
@@ -243,6 +244,12 @@ private:
     bool prepareChild(const QString& job, const QJsonObject& script, QProcessEnvironment* environment);
     // The child's output up to the line holding the marker, or all it wrote until it ended.
     static QByteArray readUntil(QProcess& program, const QByteArray& marker);
+    // Starts the child, which edits its project, and waits until it is ready for the signal.
+    static bool startUntilReady(QProcess& program, const QProcessEnvironment& environment, QByteArray* output);
+    // Waits for the child's end, which must be normal with the exit status 0.
+    static bool endsNormally(QProcess& program, QByteArray* output);
+    // The child's edit is in the autosave and its window's place in the settings.
+    static void verifyEditSaved();
     // The stand-in and, for the helper, every process of its group are gone.
     void verifyJobGone(const QString& job) const;
     // The one project of the autosave folder.
@@ -306,6 +313,40 @@ QByteArray TestCloseProgram::readUntil(QProcess& program, const QByteArray& mark
     while (!output.contains(marker) && program.waitForReadyRead(kWaitMs))
         output += program.readAllStandardOutput();
     return output;
+}
+
+bool TestCloseProgram::startUntilReady(QProcess& program, const QProcessEnvironment& environment,
+                                       QByteArray* output)
+{
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (!program.waitForStarted(kWaitMs))
+        return false;
+    *output = readUntil(program, kReady);
+    if (!output->contains(kReady))
+        qWarning("%s", output->constData());
+    return output->contains(kReady);
+}
+
+bool TestCloseProgram::endsNormally(QProcess& program, QByteArray* output)
+{
+    const bool ended = program.waitForFinished(kWaitMs);
+    *output += program.readAllStandardOutput();
+    if (!ended)
+        program.kill();
+    if (!ended || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+        qWarning("exit status %d, code %d: %s", int(program.exitStatus()), program.exitCode(), output->constData());
+    return ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
+void TestCloseProgram::verifyEditSaved()
+{
+    const std::unique_ptr<ProjectFile> reopened = latestProject();
+    QVERIFY(reopened);
+    QCOMPARE(reopened->itemCount(), 4);
+    const QString settingsFile = CApplicaiton::configFilePath(QStringLiteral("settings.ini"));
+    QVERIFY(QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
 }
 
 void TestCloseProgram::verifyJobGone(const QString& job) const
@@ -411,26 +452,12 @@ void TestCloseProgram::stopSignalClosesAsTheWindow()
     QVERIFY(!QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
 
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QCoreApplication::applicationFilePath(), QStringList());
-    QVERIFY(program.waitForStarted(kWaitMs));
-    QByteArray output = readUntil(program, kReady);
-    QVERIFY2(output.contains(kReady), output.constData());
+    QByteArray output;
+    QVERIFY(startUntilReady(program, environment, &output));
     QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
-    const bool ended = program.waitForFinished(kWaitMs);
-    output += program.readAllStandardOutput();
-    if (!ended)
-        program.kill();
-    QVERIFY2(ended, output.constData());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(endsNormally(program, &output));
     verifyJobGone(job);
-
-    const std::unique_ptr<ProjectFile> reopened = latestProject();
-    QVERIFY(reopened);
-    QCOMPARE(reopened->itemCount(), 4);
-    QVERIFY(QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
+    verifyEditSaved();
 }
 
 void TestCloseProgram::secondStopSignalLeavesTheCloseAlone_data()
@@ -456,31 +483,16 @@ void TestCloseProgram::secondStopSignalLeavesTheCloseAlone()
     environment.insert(kSignalVariable, QString::number(first));
     environment.insert(kHoldVariable, when);
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QCoreApplication::applicationFilePath(), QStringList());
-    QVERIFY(program.waitForStarted(kWaitMs));
-    QByteArray output = readUntil(program, kReady);
-    QVERIFY2(output.contains(kReady), output.constData());
+    QByteArray output;
+    QVERIFY(startUntilReady(program, environment, &output));
     QCOMPARE(::kill(pid_t(program.processId()), first), 0);
     output += readUntil(program, kHolding);
     QVERIFY2(output.contains(kHolding), output.constData());
     QCOMPARE(::kill(pid_t(program.processId()), second), 0);
     program.write("go\n");
     program.closeWriteChannel();
-    const bool ended = program.waitForFinished(kWaitMs);
-    output += program.readAllStandardOutput();
-    if (!ended)
-        program.kill();
-    QVERIFY2(ended, output.constData());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-
-    const std::unique_ptr<ProjectFile> reopened = latestProject();
-    QVERIFY(reopened);
-    QCOMPARE(reopened->itemCount(), 4);
-    const QString settingsFile = CApplicaiton::configFilePath(QStringLiteral("settings.ini"));
-    QVERIFY(QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
+    QVERIFY(endsNormally(program, &output));
+    verifyEditSaved();
 }
 
 bool TestCloseProgram::runToEnd(QProcess& program, const QByteArray& marker, QByteArray* output, QByteArray* errors)
@@ -575,17 +587,14 @@ void TestCloseProgram::stopSignalNeverWaitsOnABox()
         QVERIFY(keptFile(file.completeBaseName() + QStringLiteral("-unreadable-*.") + file.suffix(), &kept, &content));
         QCOMPARE(content, garbage);
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().contains(kept), qPrintable(told.first()));
+        QVERIFY2(told.first().contains(shownPath(kept)), qPrintable(told.first()));
         QVERIFY2(!errors.contains("not saved"), errors.constData());
-        const std::unique_ptr<ProjectFile> reopened = latestProject();
-        QVERIFY(reopened);
-        QCOMPARE(reopened->itemCount(), 4);
-        QVERIFY(QSettings(settingsFile, QSettings::IniFormat).contains(QStringLiteral("MainWindow_Geometry")));
+        verifyEditSaved();
         QVERIFY(QFile::remove(kept));
         return;
     }
     QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
-    QVERIFY2(errors.contains("not saved: " + latest.toLocal8Bit()), errors.constData());
+    QVERIFY2(errors.contains("the project is not saved: " + latest.toLocal8Bit()), errors.constData());
 
     // Writable again, the next start tells what the close could not write, once.
     QVERIFY(QFile::remove(latest));
@@ -601,8 +610,9 @@ void TestCloseProgram::stopSignalNeverWaitsOnABox()
         QCOMPARE(nextTold.size(), start == 0 ? 1 : 0);
         if (start > 0)
             continue;
-        QVERIFY2(nextTold.first().contains(interfaceText(TextId::NotSavedAtCloseTitle)), qPrintable(nextTold.first()));
-        QVERIFY2(nextTold.first().contains(latest), qPrintable(nextTold.first()));
+        QVERIFY2(nextTold.first().contains(interfaceText(TextId::ProjectNotSavedAtCloseTitle)),
+                 qPrintable(nextTold.first()));
+        QVERIFY2(nextTold.first().contains(shownPath(latest)), qPrintable(nextTold.first()));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/HistoryModel.h"
 #include "app/SettingsProvider.h"
+#include "app/StorageCheck.h"
 #include "model/AppPaths.h"
 #include "model/ProjectFile.h"
 #include "platform/Reason.h"
@@ -69,6 +70,15 @@ public:
     }
 };
 
+// Each message box answered at once, its text recorded.
+CSystemTools::DialogRunner recordingTexts(QStringList* told)
+{
+    return [told](CDialog* dialog) {
+        *told << qobject_cast<CDialogMessage*>(dialog)->textLabel()->text();
+        return 0;
+    };
+}
+
 // True when the child is stacked above the other one among the window's children.
 bool isAbove(QWidget* child, QWidget* other)
 {
@@ -114,6 +124,7 @@ private slots:
     void closeSavesGeometryThenProject();
     void nameBeingTypedComesBackAtNextStart();
     void unreadableAutosaveIsKeptAsideAndTold();
+    void unmovableAutosaveIsLeftAsItIs();
     void unwritableStorageIsToldOnce_data();
     void unwritableStorageIsToldOnce();
     void fullDiskIsToldAtStart();
@@ -145,6 +156,7 @@ void TestMainWindow::cleanup()
 {
     CSystemTools::setFileDialogFunction({});
     CSystemTools::setShellLauncher({});
+    StorageCheck::setClock({});
     clearLatest();
 }
 
@@ -657,10 +669,7 @@ void TestMainWindow::unreadableAutosaveIsKeptAsideAndTold()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{ not a project") > 0);
     file.close();
     QStringList told;
-    DialogRunnerScope messages([&told](CDialog* dialog) {
-        told << qobject_cast<CDialogMessage*>(dialog)->textLabel()->text();
-        return 0;
-    });
+    DialogRunnerScope messages(recordingTexts(&told));
     const QDir config(QFileInfo(AppPaths::latestDir()).path());
     {
         WindowFixture f(false);
@@ -674,7 +683,7 @@ void TestMainWindow::unreadableAutosaveIsKeptAsideAndTold()
     QVERIFY(keptFile.open(QIODevice::ReadOnly));
     QCOMPARE(keptFile.readAll(), QByteArray("{ not a project"));
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told.first().contains(config.filePath(kept.first())), qPrintable(told.first()));
+    QVERIFY2(told.first().contains(shownPath(config.filePath(kept.first()))), qPrintable(told.first()));
     QVERIFY(!QFileInfo::exists(broken));
 
     // The next start finds nothing to tell.
@@ -685,15 +694,59 @@ void TestMainWindow::unreadableAutosaveIsKeptAsideAndTold()
     QVERIFY(QFile::remove(config.filePath(kept.first())));
 }
 
+// Where the autosave cannot go aside (here its new name is taken), the start says so and the close
+// leaves it as it is, with no other word; the next start that can move it does.
+void TestMainWindow::unmovableAutosaveIsLeftAsItIs()
+{
+    const QString broken = AppPaths::latestDir() + QStringLiteral("/damaged.json");
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{ not a project") > 0);
+    }
+    const QDir config(QFileInfo(AppPaths::latestDir()).path());
+    const QDateTime at(QDate(2024, 11, 7), QTime(9, 30, 12));
+    StorageCheck::setClock([at] { return at; });
+    const QString taken = config.filePath(QStringLiteral("latest-unreadable-20241107-093012-damaged.json"));
+    QVERIFY(QDir().mkpath(taken));
+    QStringList told;
+    DialogRunnerScope messages(recordingTexts(&told));
+    {
+        DialogFiles answer({photo(QStringLiteral("a.jpg"))});
+        WindowFixture f(false);
+        f.window()->reopenLatest();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(interfaceText(TextId::AutosaveNotKeptAsideBody)), qPrintable(told.first()));
+        QVERIFY2(told.first().contains(shownPath(broken)), qPrintable(told.first()));
+        f.window()->addPhotos();
+        QCOMPARE(f.window()->project()->itemCount(), 2);
+        QVERIFY(f.window()->close());
+    }
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(QDir(AppPaths::latestDir()).entryList(QDir::Files), QStringList{QStringLiteral("damaged.json")});
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("{ not a project"));
+
+    QVERIFY(QDir(taken).removeRecursively());
+    WindowFixture next(false);
+    next.window()->reopenLatest();
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told.last().contains(shownPath(taken)), qPrintable(told.last()));
+    QVERIFY(QFile::remove(taken));
+}
+
 void TestMainWindow::unwritableStorageIsToldOnce_data()
 {
     QTest::addColumn<QString>("blocked"); // made a file before the start, or after it when "later"
     QTest::addColumn<bool>("later");
-    QTest::newRow("nothing") << QString() << false;
-    QTest::newRow("cache path is a file") << AppPaths::userCacheDir() << false;
-    QTest::newRow("autosave folder is a file") << AppPaths::latestDir() << false;
-    QTest::newRow("autosave folder a file by the close") << AppPaths::latestDir() << true;
-    QTest::newRow("settings file is a folder") << testSettings()->fileName() << false;
+    QTest::addColumn<int>("title"); // the box's, naming what is not saved
+    QTest::newRow("nothing") << QString() << false << 0;
+    QTest::newRow("cache path is a file") << AppPaths::userCacheDir() << false << int(TextId::TempFilesNotWrittenTitle);
+    QTest::newRow("autosave folder is a file") << AppPaths::latestDir() << false << int(TextId::ProjectNotSavedTitle);
+    QTest::newRow("autosave folder a file by the close")
+        << AppPaths::latestDir() << true << int(TextId::ProjectNotSavedTitle);
+    QTest::newRow("settings file is a folder")
+        << testSettings()->fileName() << false << int(TextId::SettingsNotSavedTitle);
 }
 
 void TestMainWindow::unwritableStorageIsToldOnce()
@@ -716,10 +769,7 @@ void TestMainWindow::unwritableStorageIsToldOnce()
             QVERIFY(QFile(blocked).open(QIODevice::WriteOnly));
     };
     QStringList told;
-    DialogRunnerScope messages([&told](CDialog* dialog) {
-        told << qobject_cast<CDialogMessage*>(dialog)->textLabel()->text();
-        return 0;
-    });
+    DialogRunnerScope messages(recordingTexts(&told));
     const QString photoFile = photo(QStringLiteral("a.jpg"));
     if (!blocked.isEmpty() && !later)
         block();
@@ -736,8 +786,11 @@ void TestMainWindow::unwritableStorageIsToldOnce()
     if (!blocked.isEmpty())
         unblock();
     QCOMPARE(told.size(), blocked.isEmpty() ? 0 : 1);
-    if (!blocked.isEmpty())
-        QVERIFY2(told.first().contains(QDir::toNativeSeparators(blocked).toHtmlEscaped()), qPrintable(told.first()));
+    if (blocked.isEmpty())
+        return;
+    QFETCH(int, title);
+    QVERIFY2(told.first().contains(interfaceText(title)), qPrintable(told.first()));
+    QVERIFY2(told.first().contains(shownPath(blocked)), qPrintable(told.first()));
 }
 
 // A full disk still takes an empty file: the start says so all the same, with the reason.
@@ -754,10 +807,16 @@ void TestMainWindow::fullDiskIsToldAtStart()
         QVERIFY(fullDisk.isSet());
         f.window()->reopenLatest();
     }
-    const QString folder = QDir::toNativeSeparators(QFileInfo(testSettings()->fileName()).absolutePath());
-    const QString said = reasonText(Reason(Reason::FolderNotWritten, {folder, Reason::writeProblem(EFBIG)}).text());
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told.first().contains(said.toHtmlEscaped()), qPrintable(told.first()));
+    // Each folder with its reason, as the box shows a path: unbroken at its hyphens.
+    const QString settingsFolder = QFileInfo(testSettings()->fileName()).absolutePath();
+    for (const QString& folder : {settingsFolder, AppPaths::latestDir(), AppPaths::userCacheDir()}) {
+        const QString shown = QDir::toNativeSeparators(folder).replace(QLatin1Char('-'), QChar(0x2011));
+        const QString said = reasonText(Reason(Reason::FolderNotWritten, {shown, Reason::writeProblem(EFBIG)}).text());
+        QVERIFY2(told.first().contains(said.toHtmlEscaped()), qPrintable(told.first()));
+    }
+    // Neither the settings nor the project can be saved.
+    QVERIFY2(told.first().contains(interfaceText(TextId::CannotSaveTitle)), qPrintable(told.first()));
     QVERIFY(f.window()->close());
     QCOMPARE(told.size(), 1);
 }
@@ -775,10 +834,7 @@ void TestMainWindow::closeBySignalTellsAtNextStart()
     QFETCH(bool, blocked);
     const QString latest = AppPaths::latestDir();
     QStringList told;
-    DialogRunnerScope messages([&told](CDialog* dialog) {
-        told << qobject_cast<CDialogMessage*>(dialog)->textLabel()->text();
-        return 0;
-    });
+    DialogRunnerScope messages(recordingTexts(&told));
     {
         DialogFiles answer({photo(QStringLiteral("a.jpg"))});
         WindowFixture f(false);
@@ -800,8 +856,8 @@ void TestMainWindow::closeBySignalTellsAtNextStart()
     next.window()->reopenLatest();
     QCOMPARE(told.size(), blocked ? 1 : 0);
     if (blocked) {
-        QVERIFY2(told.first().contains(interfaceText(TextId::NotSavedAtCloseTitle)), qPrintable(told.first()));
-        QVERIFY2(told.first().contains(latest.toHtmlEscaped()), qPrintable(told.first()));
+        QVERIFY2(told.first().contains(interfaceText(TextId::ProjectNotSavedAtCloseTitle)), qPrintable(told.first()));
+        QVERIFY2(told.first().contains(shownPath(latest)), qPrintable(told.first()));
     }
     QCOMPARE(testSettings()->notSavedAtClose(), QStringList());
     next.window()->reopenLatest();

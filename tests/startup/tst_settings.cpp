@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "app/SettingsProvider.h"
+#include "app/StorageCheck.h"
 #include "model/Resolution.h"
 #include "support/UiTestSupport.h"
 #include "uilib/shell/CApplicaiton.h"
@@ -153,6 +154,8 @@ private slots:
     void unreachableOutputFolderIsKept();
     void unreadableFileIsKeptAside_data();
     void unreadableFileIsKeptAside();
+    void fileNotMovedIsLeftAsItIs_data();
+    void fileNotMovedIsLeftAsItIs();
     void readableFileIsKeptInPlace_data();
     void readableFileIsKeptInPlace();
     void notSavedAtCloseIsOneKey();
@@ -180,6 +183,7 @@ void TestSettings::init()
 
 void TestSettings::cleanup()
 {
+    StorageCheck::setClock({});
     m_folder.reset();
 }
 
@@ -378,6 +382,42 @@ void TestSettings::unreadableFileIsKeptAside()
     const auto next = makeSettings();
     QCOMPARE(next->keptAside(), QString());
     QCOMPARE(next->fps(), 60);
+}
+
+void TestSettings::fileNotMovedIsLeftAsItIs_data()
+{
+    unreadableFileIsKeptAside_data();
+}
+
+// Where the file cannot go aside (here its new name is taken), the settings of that run start
+// from their defaults and live in memory: the file stays as it was, also past their destruction.
+void TestSettings::fileNotMovedIsLeftAsItIs()
+{
+    QFETCH(QByteArray, content);
+    QFile file(filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    const QDateTime at(QDate(2024, 11, 7), QTime(9, 30, 12));
+    StorageCheck::setClock([at] { return at; });
+    const QString taken = m_folder->filePath(QStringLiteral("settings-unreadable-20241107-093012.ini"));
+    QVERIFY(QDir().mkpath(taken));
+    const auto contentNow = [this] {
+        QFile stored(filePath());
+        return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+    };
+    {
+        const auto settings = makeSettings();
+        QCOMPARE(settings->keptAside(), QString());
+        QCOMPARE(settings->leftInPlace(), filePath());
+        QCOMPARE(settings->fps(), 30);
+        settings->setFps(60);
+        QCOMPARE(settings->fps(), 60);
+        settings->save();
+        settings->sync();
+        QCOMPARE(contentNow(), content);
+    }
+    QCOMPARE(contentNow(), content);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.ini")});
 }
 
 void TestSettings::readableFileIsKeptInPlace_data()

@@ -47,6 +47,44 @@ QString messageText(CDialogMessage* message)
     return texts.join(QLatin1Char('\n'));
 }
 
+// Where the lines of the message's text break, laid out as painted: the position after each line
+// but the last of its block in the plain text. The lines' width goes to width when given.
+QList<int> lineBreaksOf(CDialogMessage* message, QString* plain, qreal* width = nullptr)
+{
+    QList<int> breaks;
+    message->textLabel()->grab();
+    for (QTextDocument* document : message->textLabel()->findChildren<QTextDocument*>()) {
+        *plain = document->toPlainText();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            if (width && layout->lineCount() > 0)
+                *width = layout->lineAt(0).width();
+            for (int i = 0; i + 1 < layout->lineCount(); ++i)
+                breaks.append(block.position() + layout->lineAt(i).textStart() + layout->lineAt(i).textLength());
+        }
+    }
+    return breaks;
+}
+
+// A path may break after a folder's name, as at a space.
+bool breaksBefore(const QString& text, int at)
+{
+    return at <= 0 || at >= text.size() || text.at(at - 1).isSpace() || text.at(at - 1) == QLatin1Char('/')
+           || text.at(at).isSpace();
+}
+
+// The part of a path around the position that is to stay on one line where it fits.
+QString wordAt(const QString& text, int at)
+{
+    int start = at;
+    while (!breaksBefore(text, start))
+        --start;
+    int end = at + 1;
+    while (!breaksBefore(text, end))
+        ++end;
+    return text.mid(start, end - start);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Question)
@@ -69,6 +107,8 @@ private slots:
     void replaceQuestionNamesTheFile();
     void replaceQuestionBreaksOnlyTheLongName_data();
     void replaceQuestionBreaksOnlyTheLongName();
+    void keptAsideBoxBreaksAPathOnlyWhereTooLong_data();
+    void keptAsideBoxBreaksAPathOnlyWhereTooLong();
     void otherFolderQuestionNamesBothFolders();
     void updateNoticeShowsParsedVersionAndOpensDownload();
     void readyDialog();
@@ -263,16 +303,7 @@ void TestUi::replaceQuestionBreaksOnlyTheLongName()
     QString plain;
     QList<int> breaks;
     DialogAnswerer answerer([&](CDialogMessage* message) {
-        // Laid out as painted.
-        message->textLabel()->grab();
-        for (QTextDocument* document : message->textLabel()->findChildren<QTextDocument*>()) {
-            plain = document->toPlainText();
-            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-                const QTextLayout* layout = block.layout();
-                for (int i = 0; i + 1 < layout->lineCount(); ++i)
-                    breaks.append(block.position() + layout->lineAt(i).textStart() + layout->lineAt(i).textLength());
-            }
-        }
+        breaks = lineBreaksOf(message, &plain);
         message->done(1);
     });
     NestedLoopWatchdog watchdog(10000);
@@ -290,6 +321,57 @@ void TestUi::replaceQuestionBreaksOnlyTheLongName()
                  qPrintable(plain.left(at) + QStringLiteral(" / ") + plain.mid(at)));
     }
     QVERIFY(insideName > 0);
+}
+
+void TestUi::keptAsideBoxBreaksAPathOnlyWhereTooLong_data()
+{
+    QTest::addColumn<UiCall>("call");
+    QTest::addColumn<QString>("path");
+    // The line ends at different places of the file's name.
+    for (int length = 4; length <= 40; length += 4) {
+        const QString folder = QStringLiteral("/home/%1/.config/Kestrova Slideshow Maker/").arg(QString(length, 'a'));
+        const QString autosave = folder + QStringLiteral("latest-unreadable-20241107-093012-my-show-2024.json");
+        const QString settings = folder + QStringLiteral("settings-unreadable-20241107-093012.ini");
+        const QString history = folder + QStringLiteral("project_history-unreadable-20241107-093012.json");
+        QTest::addRow("autosave, %d", length)
+            << UiCall([autosave](Ui* ui) { ui->showSetAside(Ui::SetAside::Autosave, autosave, true); }) << autosave;
+        QTest::addRow("settings, %d", length)
+            << UiCall([settings](Ui* ui) { ui->showSetAside(Ui::SetAside::Settings, settings, true); }) << settings;
+        QTest::addRow("history, %d", length)
+            << UiCall([history](Ui* ui) { ui->showSetAside(Ui::SetAside::History, history, true); }) << history;
+    }
+}
+
+// A path breaks after a folder's name or at a space; a name that fits a line stays whole on one,
+// and only one too long for a line breaks inside.
+void TestUi::keptAsideBoxBreaksAPathOnlyWhereTooLong()
+{
+    QFETCH(UiCall, call);
+    QFETCH(QString, path);
+    QString plain;
+    QList<int> breaks;
+    qreal width = 0;
+    QFont font;
+    DialogAnswerer answerer([&](CDialogMessage* message) {
+        breaks = lineBreaksOf(message, &plain, &width);
+        font = message->textLabel()->font();
+        message->done(0);
+    });
+    NestedLoopWatchdog watchdog(10000);
+    call(ui());
+    QVERIFY(answerer.answered());
+    plain.replace(QChar(0x2011), QLatin1Char('-'));
+    const int pathStart = plain.indexOf(path);
+    QVERIFY2(pathStart > 0, qPrintable(plain));
+    const QFontMetricsF metrics(font);
+    for (const int at : breaks) {
+        if (at <= pathStart || at >= pathStart + path.size() || breaksBefore(plain, at))
+            continue;
+        const QString word = wordAt(plain, at);
+        QVERIFY2(metrics.horizontalAdvance(word) > width,
+                 qPrintable(plain.mid(pathStart, at - pathStart) + QStringLiteral(" / ")
+                            + plain.mid(at, pathStart + path.size() - at)));
+    }
 }
 
 void TestUi::otherFolderQuestionNamesBothFolders()
@@ -573,28 +655,75 @@ void TestUi::failuresShowTheirReasons_data()
                        "1. Фото «/p/&lt;i&gt;.jpg» не добавлено: формат файла не поддерживается.<br>2. Фото "
                        "«/p/cut.png» не добавлено: файл обрезан: изображение в нём не целиком."};
     QTest::newRow("autosave kept aside")
-        << UiCall([](Ui* ui) { ui->showAutosaveKeptAside("/c/latest-unreadable-1-a"); })
+        << UiCall([](Ui* ui) { ui->showSetAside(Ui::SetAside::Autosave, "/c/latest-unreadable-1-a", true); })
         << QStringList{interfaceText(TextId::AutosaveKeptAsideTitle), interfaceText(TextId::AutosaveKeptAsideBody),
-                       "/c/latest-unreadable-1-a"};
+                       "/c/latest\u2011unreadable\u20111\u2011a"};
+    QTest::newRow("autosave not kept aside")
+        << UiCall([](Ui* ui) { ui->showSetAside(Ui::SetAside::Autosave, "/c/latest/a.json", false); })
+        << QStringList{interfaceText(TextId::AutosaveKeptAsideTitle), interfaceText(TextId::AutosaveNotKeptAsideBody),
+                       "/c/latest/a.json"};
     QTest::newRow("settings kept aside")
-        << UiCall([](Ui* ui) { ui->showSettingsKeptAside("/c/settings-unreadable-1.ini"); })
+        << UiCall([](Ui* ui) { ui->showSetAside(Ui::SetAside::Settings, "/c/settings-unreadable-1.ini", true); })
         << QStringList{interfaceText(TextId::SettingsKeptAsideTitle), interfaceText(TextId::SettingsKeptAsideBody),
-                       "/c/settings-unreadable-1.ini"};
+                       "/c/settings\u2011unreadable\u20111.ini"};
+    QTest::newRow("settings not kept aside")
+        << UiCall([](Ui* ui) { ui->showSetAside(Ui::SetAside::Settings, "/c/settings.ini", false); })
+        << QStringList{interfaceText(TextId::SettingsKeptAsideTitle), interfaceText(TextId::SettingsNotKeptAsideBody),
+                       "/c/settings.ini"};
     QTest::newRow("history kept aside")
-        << UiCall([](Ui* ui) { ui->showHistoryKeptAside("/c/project_history-unreadable-1.json"); })
+        << UiCall([](Ui* ui) { ui->showSetAside(Ui::SetAside::History, "/c/project_history-unreadable-1.json", true); })
         << QStringList{interfaceText(TextId::HistoryKeptAsideTitle), interfaceText(TextId::HistoryKeptAsideBody),
-                       "/c/project_history-unreadable-1.json"};
-    QTest::newRow("not saved at the last close")
-        << UiCall([](Ui* ui) { ui->showNotSavedAtClose({"/c/latest", "/c/settings.ini"}); })
+                       "/c/project_history\u2011unreadable\u20111.json"};
+    QTest::newRow("history not kept aside")
+        << UiCall([](Ui* ui) { ui->showSetAside(Ui::SetAside::History, "/c/project_history.json", false); })
+        << QStringList{interfaceText(TextId::HistoryKeptAsideTitle), interfaceText(TextId::HistoryNotKeptAsideBody),
+                       "/c/project_history.json"};
+    QTest::newRow("history of another version kept aside")
+        << UiCall([](Ui* ui) {
+               ui->showSetAside(Ui::SetAside::OtherVersionHistory, "/c/project_history-other-version-1.json", true);
+           })
+        << QStringList{interfaceText(TextId::HistoryKeptAsideTitle), interfaceText(TextId::OtherHistoryKeptAsideBody),
+                       "/c/project_history\u2011other\u2011version\u20111.json"};
+    QTest::newRow("history of another version not kept aside")
+        << UiCall([](Ui* ui) { ui->showSetAside(Ui::SetAside::OtherVersionHistory, "/c/project_history.json", false); })
+        << QStringList{interfaceText(TextId::HistoryKeptAsideTitle), interfaceText(TextId::OtherHistoryNotKeptAsideBody),
+                       "/c/project_history.json"};
+    QTest::newRow("nothing saved at the last close")
+        << UiCall([](Ui* ui) { ui->showNotSavedAtClose(Ui::UnsavedSettings | Ui::UnsavedProject, {"/c/latest", "/c/settings.ini"}); })
         << QStringList{interfaceText(TextId::NotSavedAtCloseTitle), interfaceText(TextId::NotSavedAtCloseBody),
                        "1. /c/latest<br>2. /c/settings.ini"};
+    QTest::newRow("project not saved at the last close")
+        << UiCall([](Ui* ui) { ui->showNotSavedAtClose(Ui::UnsavedProject, {"/c/latest"}); })
+        << QStringList{interfaceText(TextId::ProjectNotSavedAtCloseTitle), interfaceText(TextId::NotSavedAtCloseBody),
+                       "/c/latest"};
+    QTest::newRow("settings not saved at the last close")
+        << UiCall([](Ui* ui) { ui->showNotSavedAtClose(Ui::UnsavedSettings, {"/c/settings.ini"}); })
+        << QStringList{interfaceText(TextId::SettingsNotSavedAtCloseTitle), interfaceText(TextId::NotSavedAtCloseBody),
+                       "/c/settings.ini"};
     QTest::newRow("settings not saved")
-        << UiCall([](Ui* ui) { ui->showCannotSave("/c/settings.ini"); })
-        << QStringList{interfaceText(TextId::CannotSaveTitle), interfaceText(TextId::CannotSaveBody), "/c/settings.ini"};
+        << UiCall([](Ui* ui) { ui->showCannotSave(Ui::UnsavedSettings, {"/c/settings.ini"}); })
+        << QStringList{interfaceText(TextId::SettingsNotSavedTitle), interfaceText(TextId::CannotSaveBody), "/c/settings.ini"};
+    QTest::newRow("project not saved")
+        << UiCall([](Ui* ui) { ui->showCannotSave(Ui::UnsavedProject, {"/c/latest"}); })
+        << QStringList{interfaceText(TextId::ProjectNotSavedTitle), interfaceText(TextId::CannotSaveBody), "/c/latest"};
+    QTest::newRow("settings and project not saved")
+        << UiCall([](Ui* ui) { ui->showCannotSave(Ui::UnsavedSettings | Ui::UnsavedProject, {"/c"}); })
+        << QStringList{interfaceText(TextId::CannotSaveTitle), interfaceText(TextId::CannotSaveBody), "/c"};
+    QTest::newRow("temporary files not written")
+        << UiCall([](Ui* ui) { ui->showCannotSave(Ui::UnsavedNone, {"/c/cache"}); })
+        << QStringList{interfaceText(TextId::TempFilesNotWrittenTitle), interfaceText(TextId::CannotSaveBody), "/c/cache"};
     QTest::newRow("settings folder on a full disk")
-        << UiCall([](Ui* ui) { ui->showCannotSave("/c/<b>", Reason::writeProblem(ENOSPC)); })
-        << QStringList{interfaceText(TextId::CannotSaveTitle),
+        << UiCall([](Ui* ui) { ui->showCannotSave(Ui::UnsavedSettings, {"/c/<b>"}, {Reason::writeProblem(ENOSPC)}); })
+        << QStringList{interfaceText(TextId::SettingsNotSavedTitle),
                        QStringLiteral("В папку «/c/&lt;b&gt;» ничего нельзя записать: на диске нет места.")};
+    QTest::newRow("autosave folder on a full disk, settings file read-only")
+        << UiCall([](Ui* ui) {
+               ui->showCannotSave(Ui::UnsavedSettings | Ui::UnsavedProject, {"/c/settings.ini", "/c/my-latest"},
+                                  {QString(), Reason::writeProblem(ENOSPC)});
+           })
+        << QStringList{interfaceText(TextId::CannotSaveTitle),
+                       QStringLiteral("В папку «/c/my\u2011latest» ничего нельзя записать: на диске нет места."),
+                       interfaceText(TextId::CannotSaveBody), "/c/settings.ini"};
     QTest::newRow("folder not opened")
         << UiCall([](Ui* ui) { ui->showOpenError(QDir::rootPath()); })
         << QStringList{QStringLiteral("При открытии папки «/» произошла ошибка")};

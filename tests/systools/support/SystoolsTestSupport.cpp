@@ -97,6 +97,11 @@ void sendKey(QWidget* widget, int key)
     QCoreApplication::sendEvent(widget, &press);
 }
 
+QString shownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toHtmlEscaped().replace(QLatin1Char('-'), QChar(0x2011));
+}
+
 void touchFile(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -7,6 +7,7 @@
 //   shownMessageBox()            the message box shown now, or null
 //   UrlCatcher catcher;          the URLs the desktop was asked to open
 //   touchFile(path)              an empty file, its folders made as needed
+//   shownPath(path)              a path as the program's message boxes show it
 //   DialogRunnerScope scope(fn); the service's dialogs go to fn instead of their modal loop
 //   FileDialogRecorder rec(paths); file dialogs answer the paths and are recorded while it lives
 
@@ -86,6 +87,9 @@ void sendKey(QWidget* widget, int key);
 
 // An empty file at path; missing folders are made.
 void touchFile(const QString& path);
+
+// Escaped, its hyphens ones that do not break a line.
+QString shownPath(const QString& path);
 
 class DialogRunnerScope
 {
