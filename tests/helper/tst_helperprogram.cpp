@@ -775,7 +775,7 @@ void TestHelperProgram::runsUseFoldersOfTheirOwn()
 }
 
 // Without --cache the run works in the user's cache, not in the program's folder, which
-// may be read-only; nothing stays in either.
+// may be read-only; nothing stays in either, not even the empty cache folder.
 void TestHelperProgram::cacheOfTheUser()
 {
     const QString folder = m_dir->filePath("bin");
@@ -792,8 +792,7 @@ void TestHelperProgram::cacheOfTheUser()
     QVERIFY(QFileInfo::exists(m_output));
     QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"ty_helper"});
     const QString userCache = m_env.filePath("XDG_CONFIG_HOME") + "/Kestrova Slideshow Maker/cache";
-    QVERIFY(QFileInfo(userCache).isDir());
-    QVERIFY(QDir(userCache).isEmpty());
+    QVERIFY(!QFileInfo::exists(userCache));
 }
 
 // A run killed with SIGKILL leaves its folder in the user's cache; the next run without
