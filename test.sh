@@ -49,7 +49,7 @@ if [ "$build" = build ]; then
   cmake --build build-asan -j"$(nproc)" --target transition_tst_transitionsweep >/dev/null
   build-asan/tests/transition_tst_transitionsweep -silent
   # Documents with numbers no user would give, through ty_helper built with the sanitizers.
-  cmake --build build-asan -j"$(nproc)" --target ty_helper ty_convert helper_tst_helperprogram >/dev/null
+  cmake --build build-asan -j"$(nproc)" --target ty_helper ty_convert helper_tst_programrequest >/dev/null
   ASAN_OPTIONS=fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
-    build-asan/tests/helper_tst_helperprogram -silent badNumbers emptyShow
+    build-asan/tests/helper_tst_programrequest -silent badNumbers emptyShow
 fi
