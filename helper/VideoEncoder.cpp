@@ -1,6 +1,7 @@
 #include "helper/VideoEncoder.h"
 
 #include "av/AvError.h"
+#include "helper/StandardErrorFilter.h"
 #include "helper/YuvConversion.h"
 
 #include <QImage>
@@ -111,13 +112,13 @@ void setOutputColours(SwsContext* scaler, const AVCodecContext* c)
 }
 
 // A scaler that converts in slices on several threads: the same pixels as one thread
-// gives, in a fraction of the time.
-SwsContextPtr createScaler(const QSize& source, AVPixelFormat sourceFormat, const QSize& target)
+// gives, in a fraction of the time. 0, or FFmpeg's error code with no scaler made.
+int createScaler(const QSize& source, AVPixelFormat sourceFormat, const QSize& target, SwsContextPtr& scaler)
 {
-    SwsContextPtr scaler(sws_alloc_context());
+    scaler.reset(sws_alloc_context());
     SwsContext* s = scaler.get();
     if (!s)
-        return nullptr;
+        return AVERROR(ENOMEM);
     const bool set = av_opt_set_int(s, "srcw", source.width(), 0) >= 0
         && av_opt_set_int(s, "srch", source.height(), 0) >= 0
         && av_opt_set_int(s, "src_format", sourceFormat, 0) >= 0
@@ -126,9 +127,11 @@ SwsContextPtr createScaler(const QSize& source, AVPixelFormat sourceFormat, cons
         && av_opt_set_int(s, "dst_format", kPictureFormat, 0) >= 0
         && av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0) >= 0
         && av_opt_set_int(s, "threads", std::min(QThread::idealThreadCount(), kScalerThreads), 0) >= 0;
-    if (!set || sws_init_context(s, nullptr, nullptr) < 0)
-        return nullptr;
-    return scaler;
+    // Its filters and buffers are allocated here, its threads started.
+    const int initialised = set ? sws_init_context(s, nullptr, nullptr) : AVERROR(EINVAL);
+    if (initialised < 0)
+        scaler.reset();
+    return std::min(initialised, 0);
 }
 
 void keepPixels(void*, uint8_t*) {}
@@ -214,6 +217,7 @@ bool VideoEncoder::open()
     if (allocated < 0)
         return writeFailed(allocated);
     m_formatContext.reset(format);
+    m_allocationFailuresBefore = StandardErrorFilter::encoderAllocationFailures();
     if (isVideoMode() && (!addStream() || !openCodec()))
         return false;
     if (!(format->oformat->flags & AVFMT_NOFILE)) {
@@ -244,14 +248,20 @@ bool VideoEncoder::fail(int code, const QString& what)
     return failWith(Reason(Reason::VideoNotEncoded, {what.isEmpty() ? text : what + QStringLiteral(": ") + text}));
 }
 
-bool VideoEncoder::codecFailed(int code)
+bool VideoEncoder::codecFailed(int code, const QString& what)
 {
     m_codecFailed = true;
-    return fail(code);
+    // The H.264 encoder tells of memory it could not have only on standard error, and then
+    // fails as an external library would.
+    if (StandardErrorFilter::encoderAllocationFailures() > m_allocationFailuresBefore)
+        code = AVERROR(ENOMEM);
+    return fail(code, what);
 }
 
 bool VideoEncoder::writeFailed(int code)
 {
+    if (code == AVERROR(ENOMEM))
+        return fail(code);
     return failWith(
         Reason(Reason::VideoNotWritten, {m_settings.fileName, QString::fromStdString(avErrorText(code))}));
 }
@@ -361,7 +371,7 @@ bool VideoEncoder::openCodec()
     if (opened >= 0)
         opened = avcodec_parameters_from_context(m_stream->codecpar, m_codecContext.get());
     if (opened < 0)
-        return fail(opened, QLatin1String(m_codec->name));
+        return codecFailed(opened, QLatin1String(m_codec->name));
 
     m_source.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
@@ -382,8 +392,10 @@ bool VideoEncoder::isOpen() const
 VideoEncoder::Picture VideoEncoder::allocatePicture()
 {
     Picture picture(av_frame_alloc(), AvFrameFree());
-    if (!picture)
+    if (!picture) {
+        fail(AVERROR(ENOMEM));
         return nullptr;
+    }
     picture->format = kPictureFormat;
     picture->width = m_codecContext->width;
     picture->height = m_codecContext->height;
@@ -438,9 +450,10 @@ bool VideoEncoder::prepareScaler(const QSize& size, int format)
 {
     if (m_scaler && size == m_sourceSize && format == m_sourceFormat)
         return true;
-    m_scaler = createScaler(size, AVPixelFormat(format), QSize(m_codecContext->width, m_codecContext->height));
-    if (!m_scaler)
-        return fail(AVERROR(EINVAL), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+    const int created = createScaler(size, AVPixelFormat(format),
+                                     QSize(m_codecContext->width, m_codecContext->height), m_scaler);
+    if (created < 0)
+        return fail(created, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
     setOutputColours(m_scaler.get(), m_codecContext.get());
     m_sourceSize = size;
     m_sourceFormat = format;

@@ -91,9 +91,10 @@ private:
     // Keep the first failure's reason, with FFmpeg's text for code (after what, when given:
     // the codec's name or the frame size), or for want of memory the frames' size. False.
     bool fail(int code, const QString& what = QString());
-    // fail for the codec itself, which is then closed without being flushed.
-    bool codecFailed(int code);
-    // The video stream's file could not be made or written.
+    // fail for the codec itself, which is then closed without being flushed; for want of
+    // memory where its library told of an allocation that failed since open.
+    bool codecFailed(int code, const QString& what = QString());
+    // The video stream's file could not be made or written (or for want of memory, as fail).
     bool writeFailed(int code);
     bool failWith(const Reason& reason);
 
@@ -113,6 +114,8 @@ private:
     int m_sourceFormat = -1;
     std::atomic_bool m_headerWritten{false};
     bool m_codecFailed = false;
+    // StandardErrorFilter::encoderAllocationFailures() as the encoder opened.
+    std::uint64_t m_allocationFailuresBefore = 0;
     QString m_error;
 
     QMutex m_writeLock;
