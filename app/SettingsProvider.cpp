@@ -32,6 +32,13 @@ bool readsWhole(const QString& fileName, QSettings::Format format)
     return probe.status() == QSettings::NoError;
 }
 
+// Where settings held in memory for that file point: one path per file, as QSettings shares
+// what it holds for a path among its objects.
+QString nowhere(const QString& fileName)
+{
+    return QStringLiteral("/dev/null") + QFileInfo(fileName).absoluteFilePath();
+}
+
 } // namespace
 
 SettingsProvider::SettingsProvider(const QString& fileName, QSettings::Format format, QObject* parent)
@@ -39,12 +46,11 @@ SettingsProvider::SettingsProvider(const QString& fileName, QSettings::Format fo
 {
 }
 
-// A file left in place is neither read nor written: QSettings is given a path below it, which
-// holds nothing and cannot be made while the file is there.
+// A file left in place is neither read nor written: QSettings is given a path below a device,
+// which holds nothing and where no folder can be made, also once the user removed the file.
 SettingsProvider::SettingsProvider(const Opening& opening, const QString& fileName, QSettings::Format format,
                                    QObject* parent)
-    : CSettingsStorage(opening.leftInPlace.isEmpty() ? fileName : fileName + QStringLiteral("/held-in-memory"),
-                       format, parent)
+    : CSettingsStorage(opening.leftInPlace.isEmpty() ? fileName : nowhere(fileName), format, parent)
     , m_keptAside(opening.keptAside)
     , m_leftInPlace(opening.leftInPlace)
 {

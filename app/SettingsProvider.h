@@ -8,7 +8,8 @@
 // shell's keys. Nothing is signalled while the constructor loads. A file that cannot be read
 // (not settings, not to be opened) is kept aside before it is written over, and the settings
 // start from their defaults; one that cannot be moved aside either is left as it is, and the
-// settings of that run are held in memory only (their fileName() is then none that exists).
+// settings of that run are held in memory only: nothing is written, their fileName() names no file
+// and none can be made there.
 class SettingsProvider : public CSettingsStorage
 {
     Q_OBJECT

@@ -156,6 +156,7 @@ private slots:
     void unreadableFileIsKeptAside();
     void fileNotMovedIsLeftAsItIs_data();
     void fileNotMovedIsLeftAsItIs();
+    void fileLeftInPlaceAndRemovedIsMadeAtNextStart();
     void readableFileIsKeptInPlace_data();
     void readableFileIsKeptInPlace();
     void notSavedAtCloseIsOneKey();
@@ -171,6 +172,8 @@ private:
     // What another reader of the file sees now.
     QVariant stored(const QString& key) const;
     void store(const QVariantMap& values) const;
+    // Writes content as the file and takes the name it would be kept aside at, so it stays.
+    void leaveInPlace(const QByteArray& content) const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
 };
@@ -202,6 +205,16 @@ void TestSettings::store(const QVariantMap& values) const
     QSettings file(filePath(), QSettings::IniFormat);
     for (auto it = values.begin(); it != values.end(); ++it)
         file.setValue(it.key(), it.value());
+}
+
+void TestSettings::leaveInPlace(const QByteArray& content) const
+{
+    QFile file(filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    const QDateTime at(QDate(2024, 11, 7), QTime(9, 30, 12));
+    StorageCheck::setClock([at] { return at; });
+    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("settings-unreadable-20241107-093012.ini"))));
 }
 
 static void addKeyRows()
@@ -394,13 +407,7 @@ void TestSettings::fileNotMovedIsLeftAsItIs_data()
 void TestSettings::fileNotMovedIsLeftAsItIs()
 {
     QFETCH(QByteArray, content);
-    QFile file(filePath());
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
-    file.close();
-    const QDateTime at(QDate(2024, 11, 7), QTime(9, 30, 12));
-    StorageCheck::setClock([at] { return at; });
-    const QString taken = m_folder->filePath(QStringLiteral("settings-unreadable-20241107-093012.ini"));
-    QVERIFY(QDir().mkpath(taken));
+    leaveInPlace(content);
     const auto contentNow = [this] {
         QFile stored(filePath());
         return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
@@ -418,6 +425,35 @@ void TestSettings::fileNotMovedIsLeftAsItIs()
     }
     QCOMPARE(contentNow(), content);
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.ini")});
+}
+
+// The user removes the file left in place while the settings live in memory: their end makes
+// neither the file nor a folder in its place, and the next start makes the file and keeps to it.
+void TestSettings::fileLeftInPlaceAndRemovedIsMadeAtNextStart()
+{
+    leaveInPlace("[General\nfps=60\n");
+    {
+        const auto settings = makeSettings();
+        QCOMPARE(settings->leftInPlace(), filePath());
+        QVERIFY(QFile::remove(filePath()));
+        settings->setFps(60);
+        settings->save();
+        settings->sync();
+        QCOMPARE(settings->fps(), 60);
+    }
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("settings-unreadable-20241107-093012.ini")});
+
+    {
+        const auto next = makeSettings();
+        QCOMPARE(next->leftInPlace(), QString());
+        QCOMPARE(next->fps(), 30);
+        next->setFps(50);
+        next->sync();
+        QCOMPARE(next->status(), QSettings::NoError);
+    }
+    QVERIFY(QFileInfo(filePath()).isFile());
+    QCOMPARE(stored(QStringLiteral("fps")), QVariant(QStringLiteral("50")));
 }
 
 void TestSettings::readableFileIsKeptInPlace_data()
