@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVersionNumber>
@@ -94,6 +95,21 @@ QString otherFolderText(const QString& file)
 QString unbrokenAtHyphens(QString text)
 {
     return text.replace(QLatin1Char('-'), QChar(0x2011));
+}
+
+// Each path the text quotes, «/…», breaks only after a folder's name: its first slash stays with
+// the name after it, and its hyphens are unbroken.
+QString withQuotedPathsUnbroken(const QString& text)
+{
+    static const QRegularExpression quotedPath(QStringLiteral("«/([^»]+)»"));
+    QString result;
+    int from = 0;
+    for (auto matches = quotedPath.globalMatch(text); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        result += text.midRef(from, match.capturedStart(1) - from) + QChar(0x2060) + unbrokenAtHyphens(match.captured(1));
+        from = match.capturedEnd(1);
+    }
+    return result + text.midRef(from);
 }
 
 // The body, then the paths, each unbroken at its hyphens.
@@ -218,7 +234,8 @@ void Ui::showSlideshowCreationError(const QString& text)
     // The failure code says nothing a line after it does not say better.
     if (lines.size() > 1 && lines.first() == kFailureCode)
         lines.removeFirst();
-    tell(TextId::CreationErrorTitle, reasonTexts(lines).join(QLatin1Char('\n')).toHtmlEscaped(), TextId::Ok);
+    tell(TextId::CreationErrorTitle, withQuotedPathsUnbroken(reasonTexts(lines).join(QLatin1Char('\n'))).toHtmlEscaped(),
+         TextId::Ok);
 }
 
 void Ui::tellNotAdded(int title, int body, int button, const QStringList& notAdded)

@@ -85,6 +85,18 @@ QString wordAt(const QString& text, int at)
     return text.mid(start, end - start);
 }
 
+// The text without its word joiners, the breaks after them moved back.
+void removeJoiners(QString* plain, QList<int>* breaks)
+{
+    for (int at = plain->indexOf(QChar(0x2060)); at >= 0; at = plain->indexOf(QChar(0x2060), at)) {
+        plain->remove(at, 1);
+        for (int& position : *breaks) {
+            if (position > at)
+                --position;
+        }
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Question)
@@ -107,8 +119,8 @@ private slots:
     void replaceQuestionNamesTheFile();
     void replaceQuestionBreaksOnlyTheLongName_data();
     void replaceQuestionBreaksOnlyTheLongName();
-    void keptAsideBoxBreaksAPathOnlyWhereTooLong_data();
-    void keptAsideBoxBreaksAPathOnlyWhereTooLong();
+    void boxBreaksAPathOnlyWhereTooLong_data();
+    void boxBreaksAPathOnlyWhereTooLong();
     void otherFolderQuestionNamesBothFolders();
     void updateNoticeShowsParsedVersionAndOpensDownload();
     void readyDialog();
@@ -323,7 +335,7 @@ void TestUi::replaceQuestionBreaksOnlyTheLongName()
     QVERIFY(insideName > 0);
 }
 
-void TestUi::keptAsideBoxBreaksAPathOnlyWhereTooLong_data()
+void TestUi::boxBreaksAPathOnlyWhereTooLong_data()
 {
     QTest::addColumn<UiCall>("call");
     QTest::addColumn<QString>("path");
@@ -340,11 +352,18 @@ void TestUi::keptAsideBoxBreaksAPathOnlyWhereTooLong_data()
         QTest::addRow("history, %d", length)
             << UiCall([history](Ui* ui) { ui->showSetAside(Ui::SetAside::History, history, true); }) << history;
     }
+    // The quoted path follows words; its first folder's name ends the line at different places.
+    for (int length = 1; length <= 40; length += 3) {
+        const QString folder = QStringLiteral("/%1/anna/.config/Kestrova Slideshow Maker/cache").arg(QString(length, 'h'));
+        const QString line = Reason(Reason::RequestNotWritten, {folder, Reason::writeProblem(ENOSPC)}).text();
+        QTest::addRow("project file not written, %d", length)
+            << UiCall([line](Ui* ui) { ui->showSlideshowCreationError(line); }) << folder;
+    }
 }
 
-// A path breaks after a folder's name or at a space; a name that fits a line stays whole on one,
-// and only one too long for a line breaks inside.
-void TestUi::keptAsideBoxBreaksAPathOnlyWhereTooLong()
+// A path breaks after a folder's name or at a space, never after its first slash alone; a name
+// that fits a line stays whole on one, and only one too long for a line breaks inside.
+void TestUi::boxBreaksAPathOnlyWhereTooLong()
 {
     QFETCH(UiCall, call);
     QFETCH(QString, path);
@@ -361,11 +380,15 @@ void TestUi::keptAsideBoxBreaksAPathOnlyWhereTooLong()
     call(ui());
     QVERIFY(answerer.answered());
     plain.replace(QChar(0x2011), QLatin1Char('-'));
+    removeJoiners(&plain, &breaks);
     const int pathStart = plain.indexOf(path);
     QVERIFY2(pathStart > 0, qPrintable(plain));
     const QFontMetricsF metrics(font);
     for (const int at : breaks) {
-        if (at <= pathStart || at >= pathStart + path.size() || breaksBefore(plain, at))
+        if (at <= pathStart || at >= pathStart + path.size())
+            continue;
+        QVERIFY2(at != pathStart + 1, qPrintable(plain.left(at) + QStringLiteral(" / ") + plain.mid(at)));
+        if (breaksBefore(plain, at))
             continue;
         const QString word = wordAt(plain, at);
         QVERIFY2(metrics.horizontalAdvance(word) > width,
@@ -628,7 +651,7 @@ void TestUi::failuresShowTheirReasons_data()
                                               + "\n" + Reason(Reason::HelperExitCode, {"253"}).text());
            })
         << QStringList{interfaceText(29),
-                       "Видео не создано: файл «/&lt;b&gt;&amp;v/o.mp4» нельзя записать: в папку «/&lt;b&gt;&amp;v» "
+                       "Видео не создано: файл «/\u2060&lt;b&gt;&amp;v/o.mp4» нельзя записать: в папку «/\u2060&lt;b&gt;&amp;v» "
                        "нельзя записывать.<br>ty_helper завершился с кодом 253."};
     QTest::newRow("creation error, killed")
         << UiCall([](Ui* ui) {
