@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "app/StartupEnvironment.h"
+#include "platform/SingleInstanceChannel.h"
 #include "support/AppTestSupport.h"
 
 #include <QProcess>
@@ -15,6 +16,8 @@ namespace {
 
 const QString kProgram = QStringLiteral(TY_BIN_DIR "/ty_slideshow");
 constexpr int kStartMs = 30000;
+// Set false once a start has shown its main window in a profile.
+const QString kFirstStartKey = QStringLiteral("showFirstStartWizard");
 
 } // namespace
 
@@ -41,10 +44,17 @@ private:
                     QProcess::ProcessChannelMode mode = QProcess::ForwardedChannels);
     // The exit code of a start that must end by itself.
     int runToEnd(const QString& runtime = QString());
-    bool waitUntilListening(const QString& runtime) const;
+    // Until a start in a profile where none showed its window has shown it, and then answers
+    // on that runtime folder's channel: a second start before then may wait longer than its
+    // five seconds on a busy machine.
+    bool waitUntilStarted(const QString& runtime) const;
+    // Until the primary of that runtime folder acknowledges a message, as a second start's.
+    bool waitUntilAnswering(const QString& runtime) const;
+    // As if no start had shown its window in the profile.
+    void forgetFirstShowing() const;
+    QString settingsFile() const;
     // Until the lock names that process: a socket file may be left by a killed primary.
     bool waitUntilPrimary(const QString& runtime, const QProcess* process) const;
-    QString socketIn(const QString& runtime) const;
 
     std::unique_ptr<PrivateFolders> m_folders;
     std::vector<std::unique_ptr<QProcess>> m_processes;
@@ -55,9 +65,8 @@ void TestSlideshowProgram::init()
     m_folders.reset(new PrivateFolders);
     QVERIFY(m_folders->isValid());
     // No update check from a test.
-    const QString config = m_folders->folder("XDG_CONFIG_HOME") + QStringLiteral("/Kestrova Slideshow Maker");
-    QVERIFY(QDir().mkpath(config));
-    QSettings settings(config + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).path()));
+    QSettings settings(settingsFile(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("updateCheckerEnabled"), false);
 }
 
@@ -89,6 +98,8 @@ QProcess* TestSlideshowProgram::start(const QProcessEnvironment& environment, QP
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(mode);
     process->start(kProgram, QStringList());
+    // Its state follows only here or in an event loop, which a wait for an answer does not run.
+    process->waitForStarted(kStartMs);
     m_processes.push_back(std::move(process));
     return m_processes.back().get();
 }
@@ -101,14 +112,32 @@ int TestSlideshowProgram::runToEnd(const QString& runtime)
     return process->exitCode();
 }
 
-QString TestSlideshowProgram::socketIn(const QString& runtime) const
+QString TestSlideshowProgram::settingsFile() const
 {
-    return runtime + QStringLiteral("/ty_slideshow-%1.socket").arg(::getuid());
+    return m_folders->folder("XDG_CONFIG_HOME") + QStringLiteral("/Kestrova Slideshow Maker/settings.ini");
 }
 
-bool TestSlideshowProgram::waitUntilListening(const QString& runtime) const
+void TestSlideshowProgram::forgetFirstShowing() const
 {
-    return QTest::qWaitFor([&] { return QFileInfo::exists(socketIn(runtime)); }, kStartMs);
+    QSettings(settingsFile(), QSettings::IniFormat).remove(kFirstStartKey);
+}
+
+bool TestSlideshowProgram::waitUntilStarted(const QString& runtime) const
+{
+    const bool shown = QTest::qWaitFor(
+        [this] { return !QSettings(settingsFile(), QSettings::IniFormat).value(kFirstStartKey, true).toBool(); },
+        kStartMs);
+    return shown && waitUntilAnswering(runtime);
+}
+
+bool TestSlideshowProgram::waitUntilAnswering(const QString& runtime) const
+{
+    // The channel takes its folder from the environment.
+    const QByteArray kept = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    SingleInstanceChannel channel(QStringLiteral("ty_slideshow"));
+    qputenv("XDG_RUNTIME_DIR", kept);
+    return channel.sendMessage(QStringLiteral("Wake up!"), kStartMs);
 }
 
 bool TestSlideshowProgram::waitUntilPrimary(const QString& runtime, const QProcess* process) const
@@ -159,7 +188,7 @@ void TestSlideshowProgram::secondStartWakesTheFirst()
 {
     const QString runtime = m_folders->folder("XDG_RUNTIME_DIR");
     QProcess* first = start();
-    QVERIFY(waitUntilListening(runtime));
+    QVERIFY(waitUntilStarted(runtime));
     QCOMPARE(runToEnd(), 0);
     QCOMPARE(runToEnd(), 0);
     QCOMPARE(first->state(), QProcess::Running);
@@ -169,13 +198,15 @@ void TestSlideshowProgram::killedPrimaryIsReplaced()
 {
     const QString runtime = m_folders->folder("XDG_RUNTIME_DIR");
     QProcess* first = start();
-    QVERIFY(waitUntilListening(runtime));
+    QVERIFY(waitUntilStarted(runtime));
     QCOMPARE(runToEnd(), 0);
     ::kill(pid_t(first->processId()), SIGKILL);
     QVERIFY(first->waitForFinished(kStartMs));
 
+    forgetFirstShowing();
     QProcess* next = start();
     QVERIFY(waitUntilPrimary(runtime, next));
+    QVERIFY(waitUntilStarted(runtime));
     // The new one answers: a later start reaches it.
     QCOMPARE(runToEnd(), 0);
     QCOMPARE(next->state(), QProcess::Running);
@@ -185,7 +216,7 @@ void TestSlideshowProgram::stoppedPrimaryMakesSecondFail()
 {
     const QString runtime = m_folders->folder("XDG_RUNTIME_DIR");
     QProcess* first = start();
-    QVERIFY(waitUntilListening(runtime));
+    QVERIFY(waitUntilStarted(runtime));
     QCOMPARE(runToEnd(), 0);
     ::kill(pid_t(first->processId()), SIGSTOP);
 
@@ -205,9 +236,10 @@ void TestSlideshowProgram::otherRuntimeFolderIsIndependent()
     QVERIFY(QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     QProcess* first = start();
-    QVERIFY(waitUntilListening(runtime));
+    QVERIFY(waitUntilStarted(runtime));
+    forgetFirstShowing();
     QProcess* elsewhere = start(environment(other));
-    QVERIFY(waitUntilListening(other));
+    QVERIFY(waitUntilStarted(other));
     QCOMPARE(runToEnd(other), 0);
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(elsewhere->state(), QProcess::Running);

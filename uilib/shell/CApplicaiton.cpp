@@ -193,8 +193,9 @@ void CApplicaiton::warmUpTls()
         QSslConfiguration::defaultConfiguration();
 #endif
     });
+    // A second start is answered once the window it brings forward is there.
     while (!task.isFinished())
-        processEvents(QEventLoop::ExcludeUserInputEvents);
+        processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
 }
 
 bool CApplicaiton::init()

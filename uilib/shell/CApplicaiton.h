@@ -51,7 +51,8 @@ public:
     QWidget* startScreen() const;
     bool isStartScreenVisible() const;
 
-    // Loads the TLS configuration on the thread pool while the GUI thread keeps handling events.
+    // Loads the TLS configuration on the thread pool while the GUI thread keeps handling events
+    // (neither the user's nor the sockets': a second start waits for the main window).
     void warmUpTls();
     virtual bool init();
 
