@@ -31,8 +31,10 @@ namespace {
 
 constexpr int kCornerMetric = 23;
 constexpr int kRowHeight = 32;
-// One row on a small screen, where the video settings' captions take a second line.
+// One row on a small screen, where the video settings' captions take a second line; two where
+// the screen has room, however many tracks there are.
 constexpr int kListMinimumHeight = kRowHeight;
+constexpr int kListPreferredHeight = 2 * kRowHeight;
 // Above, between and below the footer's rows.
 constexpr int kFooterGap = 8;
 const QString kPlusIcon = QStringLiteral(":/plus.svg");
@@ -250,13 +252,25 @@ AudioBox::AudioBox(VideoPlayerWidget* preview, SettingsProvider* settings, QWidg
     m_list->setMinimumHeight(kListMinimumHeight);
     // Its rows' captions wrap into its gaps.
     m_footer->setFixedHeight(m_footer->sizeHint().height());
-    setMinimumHeight(m_footer->height() + m_list->minimumHeight());
+    // With the footer, also while no track shows it: music added takes no room from the preview.
+    setMinimumHeight(heightWithList(kListMinimumHeight));
     updateEmptyState();
     updateTotal();
     updateAudioSettings();
 }
 
 AudioBox::~AudioBox() = default;
+
+QSize AudioBox::sizeHint() const
+{
+    return QSize(CPanel::sizeHint().width(), heightWithList(kListPreferredHeight));
+}
+
+int AudioBox::heightWithList(int listHeight) const
+{
+    const QMargins margins = contentsMargins();
+    return margins.top() + listHeight + m_footer->height() + margins.bottom();
+}
 
 void AudioBox::setUpList()
 {

@@ -37,6 +37,11 @@ public:
     void setProject(ProjectFile* project);
     void updateTexts();
     void applyStyle() override;
+    // The footer and two rows of the list, however many tracks there are.
+    QSize sizeHint() const override;
+    // The footer keeps its height and the list scrolls: a column that took a height for a width as
+    // its least, as box layouts do, could not give way down to the page's least height.
+    bool hasHeightForWidth() const override { return false; }
 
     // The preview panel's track list while a project is bound, else null.
     AudioFilesController* model() const;
@@ -64,6 +69,7 @@ private:
     void updateTotal();
     int rowCount() const;
     void colourHints();
+    int heightWithList(int listHeight) const;
 
     QPointer<VideoPlayerWidget> m_preview;
     QPointer<SettingsProvider> m_settings;

@@ -197,12 +197,16 @@ void ProjectPage::buildLayout()
     m_previewButton = new CButton(StyleKind::AccentButton56, QStringLiteral(":/start-preview.svg"), this);
     m_composeButton = new CButton(StyleKind::GreenButton56, QStringLiteral(":/compose.svg"), this);
 
+    // The preview and the music take no stretch: a stretch would share the column's height by the
+    // stretch alone, down to their least heights, however much room there is. So they keep their
+    // preferred heights where the page has room for them, give way with the gaps below, and share
+    // what is left above.
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(m_preview, 1);
+    right->addWidget(m_preview);
     right->addItem(new ElasticSpacer(4, 8, Qt::Vertical));
     m_audioBox = new AudioBox(m_preview, this);
-    right->addWidget(m_audioBox, 1);
+    right->addWidget(m_audioBox);
     right->addItem(new ElasticSpacer(4, 16, Qt::Vertical));
     right->addWidget(m_videoSettings);
     right->addItem(buttonsGap);

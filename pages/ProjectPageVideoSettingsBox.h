@@ -39,6 +39,9 @@ public:
     void applyStyle() override;
     // As high as its captions need where they wrap in the right column at its least width.
     QSize minimumSizeHint() const override;
+    // Its gaps give way to wrapped captions within that height: a column that took its height for
+    // a width as its least, as box layouts do, could not give way down to the page's least height.
+    bool hasHeightForWidth() const override { return false; }
 
     Row<ResolutionSelector>* resolutionRow() const { return m_resolution; }
     Row<CButton>* scaleRow() const { return m_scale; }

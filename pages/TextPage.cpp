@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kMaxCaptionLength = 255;
 constexpr int kEditorHeight = 116;
-constexpr int kLeastEditorHeight = 32;
 const QSize kPreviewBounds(460, 277);
 
 int pickWithDialog(QWidget* parent, int mode, const TextPage::ColorChoice& current, TextPage::ColorChoice* chosen)
@@ -111,7 +110,7 @@ void TextPage::Private::build()
     startBackground = swatch(0);
     textEditor = labeled(new CTextEdit, page);
     // One line on a small screen, six where there is room.
-    textEditor->control()->setMinimumHeight(kLeastEditorHeight);
+    textEditor->control()->setMinimumHeight(textEditor->control()->oneLineHeight());
     textEditor->control()->setMaximumHeight(kEditorHeight);
     textEditor->control()->setMaxLength(kMaxCaptionLength);
     static_cast<QBoxLayout*>(textEditor->layout())->setSpacing(9);

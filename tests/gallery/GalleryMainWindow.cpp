@@ -5,6 +5,7 @@
 #include "Gallery.h"
 #include "GalleryProgramSettings.h"
 
+#include "app/audio/AudioFilesController.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
 #include "pages/AudioBox.h"
@@ -17,6 +18,7 @@
 #include "pages/SlideRowThumbnailCache.h"
 #include "pages/SlideRowWidget.h"
 #include "pages/TextPage.h"
+#include "pages/VideoPlayerWidget.h"
 #include "slideshow/MainWindow.h"
 #include "slideshow/MainWindowParts.h"
 #include "slideshow/MainWindowWelcomePage.h"
@@ -370,4 +372,43 @@ TY_GALLERY_ENTRY("mainwindow-narrow-settings")
         const QRect area(projectPage->mapTo(window.get(), boxes.topLeft()), boxes.size());
         page.add(renderWidget(window.get(), 1.0).copy(area.adjusted(-8, -8, 8, 8)), screen.second, true);
     }
+}
+
+// The project page at the window's least size with one and with ten music files, the caption
+// editor shut and open, and at the size the window opens at on a large screen, where it shows the
+// preview at its own size over two rows of music.
+TY_GALLERY_ENTRY("mainwindow-least-music")
+{
+    QTemporaryDir dir;
+    const std::unique_ptr<ProjectFile> project = photoAndMusicProject(dir);
+    GalleryProgramSettings settings;
+    useAppStyle(true);
+    ManualAnimationClock clock;
+    auto window = std::make_unique<MainWindow>();
+    ProjectPage* projectPage = window->projectPage();
+    projectPage->setProject(project.get(), false);
+    QList<AudioTrack> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.append(galleryTrack(dir, QStringLiteral("Песня %1").arg(i + 1), 185000 + 1000 * i));
+    const QList<QPair<QList<AudioTrack>, QString>> music = {{galleryTracks(dir, QStringLiteral("Finale")).mid(0, 1), QStringLiteral("1-file")},
+                                                            {ten, QStringLiteral("10-files")}};
+    for (const auto& tracks : music) {
+        projectPage->previewPanel()->audioFiles()->setTracks(tracks.first);
+        window->setGeometry(QRect(QPoint(0, 0), window->minimumSize()));
+        showExposed(window.get());
+        showProjectPage(window.get(), {});
+        clock.advance(2000);
+        settleGallery();
+        page.add(renderWidget(window.get(), 1.0), QStringLiteral("least-") + tracks.second, true);
+        projectPage->editCaption(project->items().at(1));
+        clock.advance(2000);
+        clock.advance(2000);
+        page.add(renderWidget(window.get(), 1.0), QStringLiteral("least-") + tracks.second + QStringLiteral("-caption"), true);
+        projectPage->captionPage()->hideAnimated();
+        clock.advance(2000);
+    }
+    window->setGeometry(QRect(QPoint(0, 0), window->sizeHint()));
+    clock.advance(2000);
+    settleGallery();
+    page.add(renderWidget(window.get(), 1.0), QStringLiteral("opened-on-1920x1080-10-files"), true);
 }

@@ -5,18 +5,21 @@
 // those edges first): it opens wholly within the area, also from a geometry saved on a larger
 // screen (on every one of ten starts), when maximised and restored, and when started again after
 // it was closed maximised, with the title bar's close button and the compose button in view and
-// not cut, and the video settings' and the music's captions whole; the X server has it within the
-// area too, and shows it as it draws itself, every text whole.
+// not cut, and the video settings' and the music's captions whole, no part over another; where the
+// area holds it at its preferred size it opens so, the preview at its own size; the X server has it
+// within the area too, and shows it as it draws itself, every text whole.
 
 #include "support/MainWindowFixture.h"
 #include "support/Openbox.h"
 #include "support/RealDisplay.h"
+#include "support/WidgetsWhole.h"
 
 #include "app/SettingsProvider.h"
 #include "model/ProjectFile.h"
 #include "pages/AudioBox.h"
 #include "pages/ProjectPage.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
+#include "pages/VideoPlayerWidget.h"
 #include "slideshow/SlideshowMain.h"
 #include "slideshow/MainWindow.h"
 #include "uilib/controls/CButton.h"
@@ -233,6 +236,14 @@ void MainWindowScreenTest::opensOnScreen()
         QTRY_COMPARE(shown.window.geometry(), availableArea());
     }
     checkOnScreen(&shown.window);
+    // Where the area holds the window at its preferred size, it opens so, the preview at its own
+    // size; elsewhere as large as the area, the preview giving way only as far as that requires.
+    const int preferred = shown.window.sizeHint().height();
+    VideoPlayerWidget* preview = shown.window.projectPage()->previewPanel();
+    if (!maximised && preferred <= availableArea().height())
+        QTRY_VERIFY_WITH_TIMEOUT(preview->height() >= preview->sizeHint().height(), kSettleMs);
+    else if (!maximised)
+        QCOMPARE(shown.window.height(), availableArea().height());
     QString cut;
     QTRY_VERIFY2_WITH_TIMEOUT((cut = cutControls(&shown.window)).isEmpty(), qPrintable(cut), kSettleMs);
     // Drawn again whole, the X server shows the window as the window draws itself.
@@ -325,6 +336,9 @@ void MainWindowScreenTest::checkOnScreen(MainWindow* window)
         QString cut;
         QTRY_VERIFY2_WITH_TIMEOUT((cut = textsNotWhole(part)).isEmpty(), qPrintable(cut), kSettleMs);
     }
+    // No part over another, none cut by what holds it.
+    QString faults;
+    QTRY_VERIFY2_WITH_TIMEOUT((faults = widgetsNotWhole(window)).isEmpty(), qPrintable(faults), kSettleMs);
 }
 
 int main(int argc, char** argv)

@@ -12,7 +12,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
+#include <QtMath>
 
 #include <memory>
 
@@ -114,6 +116,15 @@ QString CTextEdit::fitted(const QString& text, int length)
     if (cut.size() < text.size() && !cut.isEmpty() && QChar(cut.back()).isHighSurrogate())
         cut.chop(1);
     return cut;
+}
+
+int CTextEdit::oneLineHeight() const
+{
+    // The line's block below the document's margin and a pixel, as the editor's scrolling counts
+    // them, within the box's margins.
+    const qreal line = document()->documentLayout()->blockBoundingRect(document()->firstBlock()).height();
+    const QMargins margins = viewportMargins();
+    return qCeil(line + document()->documentMargin()) + 1 + margins.top() + margins.bottom() + 2 * frameWidth();
 }
 
 int CTextEdit::room() const

@@ -43,6 +43,8 @@ public:
     // At most length UTF-16 units of text, never ending inside a surrogate pair.
     static QString fitted(const QString& text, int length);
     CAnimationWidget* animation() const { return m_animation; }
+    // The height at which it shows one line without a scroll bar.
+    int oneLineHeight() const;
 
 signals:
     void plainTextChanged(QString plainText);

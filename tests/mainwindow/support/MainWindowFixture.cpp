@@ -84,16 +84,23 @@ std::unique_ptr<ProjectFile> photoAndMusicProject(const QString& folder)
     for (int i = 1; i <= 3; ++i)
         photos.append(writeImage(folder + QStringLiteral("/photo %1.png").arg(i)));
     std::unique_ptr<ProjectFile> project = photoProject(photos);
-    for (int i = 1; i <= 3; ++i) {
+    project->audio_files = musicTracks(folder, 3);
+    return project;
+}
+
+QList<AudioTrack> musicTracks(const QString& folder, int count, qint64 durationMs)
+{
+    QList<AudioTrack> tracks;
+    for (int i = 1; i <= count; ++i) {
         AudioTrack track;
         track.fileName = folder + QStringLiteral("/song %1.mp3").arg(i);
         track.wavFileName = folder + QStringLiteral("/song %1.wav").arg(i);
-        track.duration_ms = 185000;
+        track.duration_ms = durationMs;
         QFile(track.fileName).open(QIODevice::WriteOnly);
         QFile(track.wavFileName).open(QIODevice::WriteOnly);
-        project->audio_files.append(track);
+        tracks.append(track);
     }
-    return project;
+    return tracks;
 }
 
 void showOnProjectPage(MainWindow* window, ProjectFile* project)

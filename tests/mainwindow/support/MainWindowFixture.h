@@ -8,6 +8,7 @@
 //   WindowFixture f;                  a shown 1200 x 800 main window over a new project
 //   photoProject(photos, output)      a project of a title slide and the photos
 //   photoAndMusicProject(folder)      one of three photos and three music tracks made in the folder
+//   musicTracks(folder, count, ms)    that many music tracks of that length made in the folder
 //   showOnProjectPage(window, p)      the project page over it, its music shown
 //   DialogFiles answer(paths);        the file and folder dialogs answer the paths while it lives
 //   writeImage(path)                  a small picture, its folders made as needed (AppTestSupport.h)
@@ -19,6 +20,7 @@
 #include "support/AppTestSupport.h"
 #include "support/UiTestSupport.h"
 
+#include "model/AudioTrack.h"
 #include "slideshow/MainWindow.h"
 #include "uilib/shell/CSystemTools.h"
 
@@ -76,6 +78,8 @@ std::unique_ptr<ProjectFile> photoProject(const QStringList& photos, const QStri
 
 // A project of a title slide, three photos and three music tracks, their files made in the folder.
 std::unique_ptr<ProjectFile> photoAndMusicProject(const QString& folder);
+// Music tracks of that length, their files made in the folder; a length of -1 is one not known yet.
+QList<AudioTrack> musicTracks(const QString& folder, int count, qint64 durationMs = 185000);
 // Binds the project (which must outlive the window) and shows the project page with its music.
 void showOnProjectPage(MainWindow* window, ProjectFile* project);
 
