@@ -7,22 +7,31 @@
 // it was closed maximised, with the title bar's close button and the compose button in view and
 // not cut, and the video settings' and the music's captions whole, no part over another; where the
 // area holds it at its preferred size it opens so, the preview at its own size; the X server has it
-// within the area too, and shows it as it draws itself, every text whole.
+// within the area too, and shows it as it draws itself, every text whole. With one and with ten
+// music files, as it opens and at its least size, also with the caption editor open, the same
+// holds, the preview's play bar shows whole on top, and where the area holds the window's
+// preferred size the preview opens at its own height.
 
+#include "support/AudioFixture.h"
 #include "support/MainWindowFixture.h"
 #include "support/Openbox.h"
 #include "support/RealDisplay.h"
 #include "support/WidgetsWhole.h"
 
 #include "app/SettingsProvider.h"
+#include "app/audio/AudioProbe.h"
 #include "model/ProjectFile.h"
 #include "pages/AudioBox.h"
 #include "pages/ProjectPage.h"
 #include "pages/ProjectPageVideoSettingsBox.h"
+#include "pages/TextPage.h"
 #include "pages/VideoPlayerWidget.h"
+#include "pages/VolumeButton.h"
 #include "slideshow/SlideshowMain.h"
 #include "slideshow/MainWindow.h"
 #include "uilib/controls/CButton.h"
+#include "uilib/controls/CListWidget.h"
+#include "uilib/controls/CSlider.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
 
@@ -44,6 +53,8 @@ const Openbox* openbox = nullptr;
 const std::vector<std::unique_ptr<DockPanel>>* panels = nullptr;
 // Room for a busy machine to run the layouts a placement sets off.
 constexpr int kSettleMs = 30000;
+// Once they settled, for the last ones to run (a failed wait goes on three times as long).
+constexpr int kSettledMs = 5000;
 
 QRect availableArea()
 {
@@ -95,11 +106,11 @@ bool textWhole(CButton* button)
     return !button->isTextElided() && button->width() >= button->sizeHint().width();
 }
 
-// A main window shown as the program shows it, over a project of photos and music.
+// A main window shown as the program shows it, over the project given or one of photos and music.
 struct ShownProject
 {
-    ShownProject()
-        : project(photoAndMusicProject(dir.path()))
+    explicit ShownProject(std::unique_ptr<ProjectFile> given = nullptr)
+        : project(given ? std::move(given) : photoAndMusicProject(dir.path()))
     {
         window.showWindow(CWindow::NoChange);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -175,6 +186,79 @@ QString cutControls(MainWindow* window)
     return cut.join(QStringLiteral("; "));
 }
 
+// The widget's class, its text where it has one, its place and its parent's class.
+QString describeWidget(const QWidget* widget)
+{
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (const auto* label = qobject_cast<const CWidgetText*>(widget))
+        name += QStringLiteral(" «%1»").arg(label->text());
+    if (const auto* button = qobject_cast<const CButton*>(widget))
+        name += QStringLiteral(" «%1»").arg(button->text());
+    const QWidget* parent = widget->parentWidget();
+    return name + QLatin1Char(' ') + describe(widget->geometry()) + QStringLiteral(" in ")
+           + QString::fromLatin1(parent ? parent->metaObject()->className() : "nothing");
+}
+
+// The play bar's controls that do not show whole, the mouse reaching each at its corners and
+// its middle, joined; empty when all do.
+QString playBarNotWhole(MainWindow* window)
+{
+    const VideoPlayerWidget::Toolbar* bar = window->projectPage()->previewPanel()->toolbar();
+    const QList<QWidget*> controls = {bar->playButton(), bar->stopButton(),    bar->positionLabel(),
+                                      bar->slider(),     bar->durationLabel(), bar->volumeButton()};
+    QStringList found;
+    for (QWidget* control : controls) {
+        const QRect inner = control->rect().adjusted(1, 1, -1, -1);
+        for (const QPoint& point : {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight(), inner.center()}) {
+            QWidget* reached = window->childAt(control->mapTo(window, point));
+            if (control->isVisible() && reached && (reached == control || control->isAncestorOf(reached)))
+                continue;
+            found << describeWidget(control) + QStringLiteral(" under ") + (reached ? describeWidget(reached) : QStringLiteral("nothing"));
+            break;
+        }
+    }
+    return found.join(QStringLiteral("; "));
+}
+
+// A tone ffmpeg made, as MP3 and WAV, and that many copies of them named "song <n>".
+struct MusicFiles
+{
+    bool make(int count)
+    {
+        const QString tone = dir.filePath(QStringLiteral("tone"));
+        for (const char* format : {".mp3", ".wav"}) {
+            if (!AudioFixture::makeTone(tone + QLatin1String(format), 3.0))
+                return false;
+        }
+        durationMs = AudioProbe(tone + QStringLiteral(".wav")).durationMs();
+        for (int i = 1; i <= count; ++i) {
+            const QString song = dir.filePath(QStringLiteral("song %1").arg(i));
+            for (const char* format : {".mp3", ".wav"}) {
+                if (!QFile::copy(tone + QLatin1String(format), song + QLatin1String(format)))
+                    return false;
+            }
+        }
+        return durationMs > 0 && !writeImage(dir.filePath(QStringLiteral("photo.png"))).isEmpty();
+    }
+
+    // A project of a title slide, a photo and that many of the songs.
+    std::unique_ptr<ProjectFile> project(int songs) const
+    {
+        std::unique_ptr<ProjectFile> made = photoProject({dir.filePath(QStringLiteral("photo.png"))});
+        for (int i = 1; i <= songs; ++i) {
+            AudioTrack track;
+            track.fileName = dir.filePath(QStringLiteral("song %1.mp3").arg(i));
+            track.wavFileName = dir.filePath(QStringLiteral("song %1.wav").arg(i));
+            track.duration_ms = durationMs;
+            made->audio_files.append(track);
+        }
+        return made;
+    }
+
+    QTemporaryDir dir;
+    qint64 durationMs = 0;
+};
+
 } // namespace
 
 class MainWindowScreenTest : public QObject
@@ -189,9 +273,13 @@ private slots:
     void savedOnLargerScreen();
     void savedOnFullHdScreen();
     void closedMaximised();
+    void wholeWithMusic_data();
+    void wholeWithMusic();
 
 private:
     void checkOnScreen(MainWindow* window);
+
+    MusicFiles m_music;
 };
 
 void MainWindowScreenTest::initTestCase()
@@ -212,6 +300,7 @@ void MainWindowScreenTest::initTestCase()
     const QSize minimum = ShownProject().window.minimumSize();
     QVERIFY2(minimum.width() <= least.width() && minimum.height() <= least.height(),
              qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
+    QVERIFY(m_music.make(10));
 }
 
 void MainWindowScreenTest::cleanup()
@@ -307,6 +396,50 @@ void MainWindowScreenTest::closedMaximised()
     shown.window.showNormal();
     QTRY_COMPARE(shown.window.geometry(), opened);
     checkOnScreen(&shown.window);
+}
+
+void MainWindowScreenTest::wholeWithMusic_data()
+{
+    QTest::addColumn<int>("songs");
+    QTest::addColumn<bool>("least");
+    QTest::addColumn<bool>("caption");
+    QTest::newRow("1 song") << 1 << false << false;
+    QTest::newRow("10 songs") << 10 << false << false;
+    QTest::newRow("1 song, least size") << 1 << true << false;
+    QTest::newRow("10 songs, least size") << 10 << true << false;
+    QTest::newRow("1 song, least size, caption editor") << 1 << true << true;
+}
+
+void MainWindowScreenTest::wholeWithMusic()
+{
+    QFETCH(int, songs);
+    QFETCH(bool, least);
+    QFETCH(bool, caption);
+    HangWatchdog watchdog(60000, "main window with music");
+    ShownProject shown(m_music.project(songs));
+    MainWindow* window = &shown.window;
+    ProjectPage* page = window->projectPage();
+    QCOMPARE(page->audioBox()->list()->model()->rowCount(), songs);
+    if (least) {
+        window->resize(window->minimumSize());
+        QTRY_COMPARE_WITH_TIMEOUT(window->size(), window->minimumSize(), kSettleMs);
+    }
+    if (caption) {
+        page->editCaption(shown.project->item(1));
+        QTRY_VERIFY(page->captionPage()->isVisible());
+    }
+    checkOnScreen(window);
+    if (!least && QRect(QPoint(), availableArea().size()).contains(QRect(QPoint(), window->sizeHint()))) {
+        // Where the area holds the window at its preferred size, the preview opens at its own height.
+        const QWidget* preview = page->previewPanel();
+        const bool ownHeight = QTest::qWaitFor([preview] { return preview->height() >= 320; }, kSettledMs);
+        QVERIFY2(ownHeight, qPrintable(describe(preview->geometry()) + QStringLiteral(" in ") + describe(window->geometry())));
+    }
+    QString faults;
+    QTRY_VERIFY2_WITH_TIMEOUT((faults = playBarNotWhole(window)).isEmpty(), qPrintable(faults), kSettledMs);
+    // The caption editor hides the slide list's texts.
+    const auto textsCut = [&] { return caption ? textsNotWhole(page->captionPage()) : cutControls(window); };
+    QTRY_VERIFY2_WITH_TIMEOUT((faults = textsCut()).isEmpty(), qPrintable(faults), kSettledMs);
 }
 
 void MainWindowScreenTest::checkOnScreen(MainWindow* window)
