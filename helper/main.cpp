@@ -1,11 +1,11 @@
 #include "helper/Application.h"
 #include "helper/ConvertionProgress.h"
 #include "helper/GeneratorThread.h"
-#include "helper/PoolThreads.h"
 #include "helper/ShowLimits.h"
 #include "helper/StandardErrorFilter.h"
 #include "helper/StopSignals.h"
 #include "model/ProjectFile.h"
+#include "model/picture/PoolThreads.h"
 #include "platform/Reason.h"
 #include "crashreport/reporter/CrashReportGate.h"
 

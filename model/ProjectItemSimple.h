@@ -57,8 +57,11 @@ private:
     QImage enlargedPicture(int width, int height);
     // The enlarged picture, made for a width x height frame when the cache holds none.
     const QImage& enlarged(int width, int height);
-    // The picture file loaded upright, its problem kept.
+    // The picture file loaded upright and turned by the angle, its problem kept.
     QImage loadPicture(const ImageLoader::DecodeSize& decodeSize);
+    // The result of a step from the loaded picture; where memory did not suffice for it (a
+    // null result), the photo is named for memory.
+    QImage pictureStep(QImage result);
     // A loaded picture turned by the angle has no transparent corners.
     bool keepsOpaque() const;
     // The blurred background for a width x height frame, made from the picture when the
@@ -69,6 +72,7 @@ private:
     int m_angle = 0;
     int m_motion = 0;
     QString m_pictureProblem;
+    QSize m_storedSize; // of the picture as its file stores it, when last loaded
 
     // Picture caches, never copied.
     QImage m_enlarged;

@@ -87,8 +87,11 @@ QRect centresIn(const QRectF& rect)
 }
 
 // Paints the canvas outside `covered` with the blurred background, or opaque black without one.
-void paintFill(QImage& canvas, const QRect& covered, const QImage* blurred)
+// False where memory did not suffice for the blurred background.
+bool paintFill(QImage& canvas, const QRect& covered, const QImage* blurred)
 {
+    if (blurred && blurred->isNull())
+        return false;
     QPainter painter(&canvas);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& rect : QRegion(canvas.rect()).subtracted(covered)) {
@@ -97,6 +100,7 @@ void paintFill(QImage& canvas, const QRect& covered, const QImage* blurred)
         else
             painter.fillRect(rect, Qt::black);
     }
+    return true;
 }
 
 } // namespace
@@ -137,7 +141,8 @@ QImage ProjectItemSimple::renderMotion(int motion, int width, int height, bool s
     if (canvas.isNull())
         return canvas;
     const QRect covered = picture.hasAlphaChannel() ? QRect() : insideOf(target);
-    paintFill(canvas, covered, scaleToFit && blurBackground ? &blurredFill(picture, width, height) : nullptr);
+    if (!paintFill(canvas, covered, scaleToFit && blurBackground ? &blurredFill(picture, width, height) : nullptr))
+        return QImage();
 
     const QRectF crop = motionCrop(motion, picture.size(), progress);
     // A window as large as its target moves by fractions of a pixel, not whole pixels.
@@ -247,28 +252,33 @@ QImage ProjectItemSimple::stillPicture(int width, int height, bool scaleToFit, b
     const int side = std::max(int(width * 1.1), int(height * 1.1));
     const int angle = std::max(m_angle, 0); // as turned() turns it
     const QSize frame(width, height);
-    const QImage picture = turned(loadPicture([=](const QSize& upright) {
+    QImage picture = loadPicture([=](const QSize& upright) {
         // A picture much wider or taller than the frame is decoded no larger than it covers it.
         const QSize square = upright.scaled(side, side, Qt::KeepAspectRatioByExpanding);
         const bool squareFits = ImageLoader::coverFits(QSizeF(square), frame);
         return planFor(upright, angle, frame,
                        squareFits ? square : coverDecodeSize(upright, angle, frame, kStill));
-    }));
-    if (!scaleToFit && !picture.isNull())
-        return coverCrop(picture, width, height);
-    // The fitted picture over its fill; black alone for a picture that could not be loaded.
+    });
+    // Cut to cover the frame, or fitted into it.
+    const QImage placed = picture.isNull()
+        ? picture
+        : pictureStep(scaleToFit ? picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                 : coverCrop(picture, width, height));
+    if (!scaleToFit && !placed.isNull())
+        return placed;
+    // The fitted picture over its fill; black alone for a picture that could not be loaded or
+    // placed, its fill too.
+    if (placed.isNull())
+        picture = QImage();
     QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return canvas;
-    const QImage fitted = picture.isNull()
-        ? picture
-        : picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QRect place(QPoint((width - fitted.width()) / 2, (height - fitted.height()) / 2),
-                      fitted.size());
+    const QRect place(QPoint((width - placed.width()) / 2, (height - placed.height()) / 2),
+                      placed.size());
     const QRect covered = keepsOpaque() ? place : QRect();
-    const QImage* blurred = scaleToFit && blurBackground ? &blurredFill(picture, width, height) : nullptr;
-    paintFill(canvas, covered, blurred);
-    QPainter(&canvas).drawImage(place.topLeft(), fitted);
+    if (!paintFill(canvas, covered, scaleToFit && blurBackground ? &blurredFill(picture, width, height) : nullptr))
+        return QImage();
+    QPainter(&canvas).drawImage(place.topLeft(), placed);
     return canvas;
 }
 
@@ -276,15 +286,16 @@ QImage ProjectItemSimple::enlargedPicture(int width, int height)
 {
     const int angle = std::max(m_angle, 0); // as turned() turns it
     const QSize frame(width, height);
-    QImage picture = turned(loadPicture([=](const QSize& upright) {
+    QImage picture = loadPicture([=](const QSize& upright) {
         return planFor(upright, angle, frame, coverDecodeSize(upright, angle, frame, kEnlarge));
-    }));
+    });
     const bool opaque = !picture.isNull() && keepsOpaque();
     const QSize cover = (picture.isNull() ? QSize(width, height) : picture.size())
                             .scaled(width, height, Qt::KeepAspectRatioByExpanding);
     const QSize size(int(cover.width() * kEnlarge), int(cover.height() * kEnlarge));
     QImage enlarged =
-        picture.isNull() ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        picture.isNull() ? picture : pictureStep(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picture = QImage();
     // An unreadable picture, or one memory did not suffice for, shows nothing.
     if (enlarged.isNull()) {
         enlarged = QImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -309,7 +320,15 @@ QImage ProjectItemSimple::loadPicture(const ImageLoader::DecodeSize& decodeSize)
     ImageLoader::ImageInfo info;
     const QImage picture = ImageLoader::loadImage(m_fileName, decodeSize, &info);
     m_pictureProblem = info.failed ? info.problem : QString();
-    return picture;
+    m_storedSize = info.size.isValid() ? info.size : picture.size();
+    return picture.isNull() ? picture : pictureStep(turned(picture));
+}
+
+QImage ProjectItemSimple::pictureStep(QImage result)
+{
+    if (result.isNull())
+        m_pictureProblem = ImageLoader::outOfMemory(m_storedSize);
+    return result;
 }
 
 const QImage& ProjectItemSimple::blurredFill(const QImage& picture, int width, int height)

@@ -48,17 +48,22 @@ void boxPassTransposed(const QImage& src, QImage& dst)
     }
 }
 
-// The picture over opaque black at that size, blurred.
+// The picture over opaque black at that size, blurred; null where memory does not suffice.
 QImage blurred(const QImage& picture, const QSize& size)
 {
     QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
     image.fill(Qt::black);
     {
-        QPainter painter(&image);
-        painter.drawImage(QRect(QPoint(0, 0), size),
-                          picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        const QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull())
+            return scaled;
+        QPainter(&image).drawImage(QRect(QPoint(0, 0), size), scaled);
     }
     QImage transposed(size.transposed(), QImage::Format_RGB32);
+    if (transposed.isNull())
+        return transposed;
     for (int pass = 0; pass < kBoxPasses; ++pass) {
         boxPassTransposed(image, transposed);
         boxPassTransposed(transposed, image);
@@ -80,8 +85,11 @@ QImage blurredBackground(const QImage& picture, int width, int height)
         picture.size().scaled(width + 2 * kSpare, height + 2 * kSpare, Qt::KeepAspectRatioByExpanding);
     const QSize half((cover.width() + 1) / 2, (cover.height() + 1) / 2);
     const QPoint corner(-(cover.width() - width) / 2, -(cover.height() - height) / 2);
+    const QImage background = blurred(picture, half);
+    if (background.isNull())
+        return background;
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(corner, half * 2), blurred(picture, half));
+    painter.drawImage(QRect(corner, half * 2), background);
     return canvas;
 }

@@ -1,6 +1,7 @@
 #include "model/picture/ImageLoader.h"
 
 #include "model/picture/ExifReader.h"
+#include "model/picture/JpegScanCheck.h"
 #include "model/picture/PictureFileEnd.h"
 #include "platform/Reason.h"
 
@@ -83,20 +84,18 @@ QString openProblem(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString() : Reason(Reason::CannotOpen, {file.errorString()}).text();
 }
 
-// Named by the photo's own size as its file stores it (before its EXIF turn), not by the size
-// it was being decoded, scaled or turned at; `read` stands in where the header told none.
+// Named by the photo's own size as its file stores it, or `read` where the header told none.
 QString outOfMemory(const ImageLoader::ImageInfo& info, const QSize& read)
 {
-    const QSize size = info.size.isValid() ? info.size : read;
-    return Reason(Reason::OutOfMemory, {QString::number(size.width()), QString::number(size.height())}).text();
+    return ImageLoader::outOfMemory(info.size.isValid() ? info.size : read);
 }
 
 // Why the reader could not decode the picture it was to make at `decoded` (invalid: unknown).
-QString readProblem(const QImageReader& reader, const ImageLoader::ImageInfo& info, const QSize& decoded)
+QString readProblem(const QImageReader& reader, const QString& path, const ImageLoader::ImageInfo& info,
+                    const QSize& decoded)
 {
-    // The readers say no more when the picture's memory cannot be had: the JPEG reader even
-    // calls its data invalid, and a picture read but not scaled comes back without an error.
-    // The JPEG reader scales while decoding; the others decode the whole picture first.
+    // The readers say no more when the picture's memory cannot be had: a picture read but not
+    // scaled comes back without an error. The PNG reader decodes the whole picture first.
     const QSize whole = info.format == QLatin1String("jpeg") ? QSize() : info.size;
     for (const QSize& size : {decoded, whole}) {
         if (size.isValid() && QImage(size, QImage::Format_ARGB32).isNull())
@@ -106,6 +105,10 @@ QString readProblem(const QImageReader& reader, const ImageLoader::ImageInfo& in
     case QImageReader::UnsupportedFormatError:
         return Reason(Reason::UnsupportedFormat).text();
     case QImageReader::InvalidDataError:
+        // The JPEG reader calls its data invalid also where memory ran short, for its picture
+        // (decoded by eighths, up to twice as wide as asked) or in the decoder.
+        if (info.format == QLatin1String("jpeg") && JpegScanCheck::holdsSoundData(path))
+            return outOfMemory(info, decoded);
         return Reason(Reason::DamagedData).text();
     case QImageReader::DeviceError:
     case QImageReader::FileNotFoundError:
@@ -182,7 +185,7 @@ QImage load(const QString& path, const ImageLoader::DecodeSize& decodeSize, Imag
     // Each step gives a null picture when memory runs out.
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        info.problem = readProblem(reader, info, decoded);
+        info.problem = readProblem(reader, path, info, decoded);
         return QImage();
     }
     const QImage upright = turnUpright(overBlack(picture), orientation);
@@ -205,6 +208,11 @@ ImageLoader::DecodePlan ImageLoader::DecodePlan::tooLarge(const QSizeF& scaled, 
                            QString::number(kLargestCoverScale)})
                        .text();
     return plan;
+}
+
+QString ImageLoader::outOfMemory(const QSize& stored)
+{
+    return Reason(Reason::OutOfMemory, {QString::number(stored.width()), QString::number(stored.height())}).text();
 }
 
 bool ImageLoader::coverFits(const QSizeF& scaled, const QSize& covered)

@@ -41,6 +41,11 @@ using DecodeSize = std::function<DecodePlan(const QSize& upright)>;
 // True when a picture scaled to `scaled` to cover `covered` is within kLargestCoverScale.
 bool coverFits(const QSizeF& scaled, const QSize& covered);
 
+// Why a photo is not shown when memory does not suffice for it, on the way from its file to
+// the frame: named by its own size as its file stores it (before its EXIF turn), not by the
+// size it was being decoded, scaled or turned at.
+QString outOfMemory(const QSize& stored);
+
 // What the file's header tells without decoding the picture: its size and format, or why the
 // picture cannot be shown (the file cannot be opened, no reader takes it, its header is cut
 // short or damaged, it has more than kLargestPixelCount pixels). A picture that passes may

@@ -5,8 +5,10 @@
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE
 #include <memory>
+#include <new>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -93,11 +95,20 @@ bool progressionUnfinished(const jpeg_decompress_struct& info)
     return false;
 }
 
+// How a decode at an eighth of the size ended.
+enum class Ending { Whole, RanOut, Stopped, OutOfMemory };
+
 // Only plain data and libjpeg's own pools live here: a fatal error jumps over this frame.
-bool decodeRunsOut(jpeg_decompress_struct& info, QuietErrors& errors)
+// toTheEnd: read on through the end marker, as the picture reader does once it has every row,
+// and judge only whether anything stopped the decoder.
+Ending decodeAtAnEighth(jpeg_decompress_struct& info, QuietErrors& errors, bool toTheEnd)
 {
-    if (setjmp(errors.jump))
-        return errors.source->reachedEnd; // a decoder that gave up past the end ran out
+    if (setjmp(errors.jump)) {
+        if (errors.manager.msg_code == JERR_OUT_OF_MEMORY)
+            return Ending::OutOfMemory;
+        // A decoder that gave up past the end ran out.
+        return errors.source->reachedEnd && !toTheEnd ? Ending::RanOut : Ending::Stopped;
+    }
     jpeg_create_decompress(&info);
     info.src = &errors.source->manager;
     jpeg_read_header(&info, TRUE);
@@ -111,17 +122,23 @@ bool decodeRunsOut(jpeg_decompress_struct& info, QuietErrors& errors)
                                                info.output_width * JDIMENSION(info.output_components), 1);
     while (info.output_scanline < info.output_height && !errors.warnedAfterEnd)
         jpeg_read_scanlines(&info, row, 1);
-    return errors.warnedAfterEnd || progressionUnfinished(info);
+    if (!toTheEnd)
+        return errors.warnedAfterEnd || progressionUnfinished(info) ? Ending::RanOut : Ending::Whole;
+    // The picture reader takes grey, colour and CMYK pictures only.
+    if (info.output_components != 1 && info.output_components != 3 && info.output_components != 4)
+        return Ending::Stopped;
+    jpeg_finish_decompress(&info);
+    return Ending::Whole;
 }
 
-} // namespace
-
-bool JpegScanCheck::runsOutOfData(const QString& path)
+Ending decodeFile(const QString& path, bool toTheEnd)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
-    auto source = std::make_unique<FileSource>();
+        return Ending::Stopped;
+    const std::unique_ptr<FileSource> source(new (std::nothrow) FileSource);
+    if (!source)
+        return Ending::OutOfMemory;
     source->manager.init_source = initSource;
     source->manager.fill_input_buffer = fillInput;
     source->manager.skip_input_data = skipInput;
@@ -139,7 +156,20 @@ bool JpegScanCheck::runsOutOfData(const QString& path)
     errors.warnedAfterEnd = false;
     jpeg_decompress_struct info {};
     info.err = &errors.manager;
-    const bool runsOut = decodeRunsOut(info, errors);
+    const Ending ending = decodeAtAnEighth(info, errors, toTheEnd);
     jpeg_destroy_decompress(&info);
-    return runsOut;
+    return ending;
+}
+
+} // namespace
+
+bool JpegScanCheck::runsOutOfData(const QString& path)
+{
+    return decodeFile(path, false) == Ending::RanOut;
+}
+
+bool JpegScanCheck::holdsSoundData(const QString& path)
+{
+    const Ending ending = decodeFile(path, true);
+    return ending == Ending::Whole || ending == Ending::OutOfMemory;
 }

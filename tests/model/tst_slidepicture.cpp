@@ -2,6 +2,8 @@
 
 #include "model/MotionType.h"
 #include "model/ProjectItemSimple.h"
+#include "platform/Reason.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/PhotoFixtures.h"
 
 #include <QJsonObject>
@@ -78,6 +80,8 @@ private slots:
     void captionOnCopyOnly();
     void unreadable_data();
     void unreadable();
+    void memoryShortAfterTheDecode_data();
+    void memoryShortAfterTheDecode();
     void wideButShown_data();
     void wideButShown();
     void stillCache();
@@ -283,6 +287,35 @@ void TestSlidePicture::unreadable()
     QVERIFY(allBlack(out));
     QVERIFY(!item->pictureProblem().isEmpty());
     QVERIFY2(item->pictureProblem().contains(problem), qPrintable(item->pictureProblem()));
+}
+
+void TestSlidePicture::memoryShortAfterTheDecode_data()
+{
+    QTest::addColumn<int>("motion");
+    QTest::addColumn<bool>("scaleToFit");
+    QTest::newRow("pan") << int(MotionPanLeft) << false;
+    QTest::newRow("zoom, fit") << int(MotionZoomInCenter) << true;
+}
+
+// A photo decoded whole that memory does not suffice to enlarge for its motion is named for
+// memory by its own size, where it was a black slide that said nothing.
+void TestSlidePicture::memoryShortAfterTheDecode()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("The sanitizer's shadow memory takes the address space.");
+#endif
+    QFETCH(int, motion);
+    QFETCH(bool, scaleToFit);
+    const auto item = slide(write("small.jpg", solid(64, 48, Qt::green), "jpg"));
+    QImage out;
+    {
+        // Room for the photo decoded as stored, not for the 17 MB it is enlarged to.
+        AddressSpaceLimit limit(qint64(8) << 20);
+        out = item->renderMotion(motion, 2000, 1500, scaleToFit, false, 5000);
+    }
+    QCOMPARE(item->pictureProblem(), Reason(Reason::OutOfMemory, {"64", "48"}).text());
+    // Nor is there room for the frame.
+    QVERIFY(out.isNull());
 }
 
 void TestSlidePicture::wideButShown_data()

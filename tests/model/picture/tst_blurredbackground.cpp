@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "model/picture/BlurredBackground.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/PhotoFixtures.h"
 
 #include <QPainter>
@@ -40,6 +41,7 @@ private slots:
     void transparentPictureOverBlack();
     void nullPictureIsBlack();
     void emptySizeIsNull();
+    void nullWhereMemoryIsShort();
 };
 
 void TestBlurredBackground::frameSizedAndOpaque_data()
@@ -114,6 +116,22 @@ void TestBlurredBackground::emptySizeIsNull()
 {
     QVERIFY(blurredBackground(solid(10, 10, Qt::red), 0, 10).isNull());
     QVERIFY(blurredBackground(solid(10, 10, Qt::red), 10, -1).isNull());
+}
+
+// Memory for the frame but not for the blur gives no background, where it gave black.
+void TestBlurredBackground::nullWhereMemoryIsShort()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("The sanitizer's shadow memory takes the address space.");
+#endif
+    const QImage picture = solid(64, 48, Qt::green);
+    QImage out;
+    {
+        // Room for the 48 MB of the frame, not for the 12 MB of its half-sized blur beside it.
+        AddressSpaceLimit limit(qint64(54) << 20);
+        out = blurredBackground(picture, 4000, 3000);
+    }
+    QVERIFY(out.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestBlurredBackground)

@@ -2,12 +2,12 @@
 
 #include "model/picture/ImageLoader.h"
 #include "platform/Reason.h"
+#include "support/AddressSpaceLimit.h"
 #include "support/PhotoFixtures.h"
 
 #include <QImageReader>
 #include <QImageWriter>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,35 +21,6 @@ bool near(QColor actual, QColor expected)
     return qAbs(actual.red() - expected.red()) < 48 && qAbs(actual.green() - expected.green()) < 48
         && qAbs(actual.blue() - expected.blue()) < 48 && actual.alpha() == 255;
 }
-
-// While it lives, the process may map only `room` bytes more than it has mapped.
-class AddressSpaceLimit
-{
-public:
-    explicit AddressSpaceLimit(qint64 room)
-    {
-        getrlimit(RLIMIT_AS, &m_before);
-        rlimit lowered = m_before;
-        lowered.rlim_cur = rlim_t(mappedBytes() + room);
-        setrlimit(RLIMIT_AS, &lowered);
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_before); }
-
-private:
-    static qint64 mappedBytes()
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmSize:"))
-                return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
-        }
-        return 0;
-    }
-
-    rlimit m_before {};
-};
 
 } // namespace
 
@@ -80,6 +51,8 @@ private slots:
     void memoryTooSmall();
     void memoryTooSmallForTheScaledPicture_data();
     void memoryTooSmallForTheScaledPicture();
+    void memoryTooSmallForTheJpegDecoder_data();
+    void memoryTooSmallForTheJpegDecoder();
     void notPermitted();
     void pipeIsNotOpened();
     void otherFormats_data();
@@ -316,6 +289,14 @@ void TestImageLoader::unreadable_data()
     QByteArray damaged = png;
     damaged.replace(damaged.size() / 2, 8, QByteArray(8, 'x'));
     QTest::newRow("png damaged") << "damaged.png" << damaged << Reason::DamagedData << whole;
+    // The decoder meets a second frame header only after the scan, where the reader reads on
+    // to the end marker.
+    const int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    const QByteArray frameHeader = jpeg.mid(sof, 2 + (quint8(jpeg[sof + 2]) << 8 | quint8(jpeg[sof + 3])));
+    QByteArray secondFrame = jpeg;
+    secondFrame.insert(jpeg.size() - 2, frameHeader);
+    QTest::newRow("jpeg with a frame header after its scan")
+        << "second-frame.jpg" << secondFrame << Reason::DamagedData << whole;
     QTest::newRow("random bytes") << "noise.jpg" << QByteArray("\xFF\xD8\xFF\xE1\x00\x02\x13\x37\xFF\xDA", 10)
                                   << Reason::DamagedData << Reason(Reason::DamagedData).text();
 }
@@ -453,6 +434,32 @@ void TestImageLoader::memoryTooSmallForTheScaledPicture()
         QVERIFY(loadImage(path, eightTimes, &info).isNull());
     }
     QCOMPARE(info.problem, Reason(Reason::OutOfMemory, {"1024", "768"}).text());
+}
+
+void TestImageLoader::memoryTooSmallForTheJpegDecoder_data()
+{
+    QTest::addColumn<bool>("progressive");
+    QTest::newRow("baseline") << false;
+    QTest::newRow("progressive") << true;
+}
+
+// A sound camera photo whose decode memory does not suffice for is named so, never as damaged:
+// the JPEG reader decodes it by eighths of its size, here 3750 x 2500, and scales that to
+// the 3150 x 2100 asked for, so more memory than the picture asked for is wanted meanwhile.
+void TestImageLoader::memoryTooSmallForTheJpegDecoder()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("The sanitizer's shadow memory takes the address space.");
+#endif
+    QFETCH(bool, progressive);
+    const QString path = write(QStringLiteral("camera.jpg"), encode(solid(6000, 4000, QColor(64, 128, 192)), "jpg", progressive));
+    ImageLoader::ImageInfo info;
+    {
+        // Room for the 26 MB of the picture asked for, not for the 38 MB decoded beside it.
+        AddressSpaceLimit limit(qint64(48) << 20);
+        QVERIFY(loadImage(path, 2100, &info).isNull());
+    }
+    QCOMPARE(info.problem, Reason(Reason::OutOfMemory, {"6000", "4000"}).text());
 }
 
 // A file the program may not read says so, instead of calling itself missing.

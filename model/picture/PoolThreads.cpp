@@ -1,4 +1,4 @@
-#include "helper/PoolThreads.h"
+#include "model/picture/PoolThreads.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
