@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 
+#include <optional>
+
 // ty_helper within a small address space: large photos and a 1080p show whose memory runs short.
 class TestProgramLimits : public HelperProgramTest
 {
@@ -139,7 +141,7 @@ void TestProgramLimits::showInLittleAddressSpace_data()
 
 // A 1080p show in a run whose address space runs short somewhere on the way: the run ends
 // with its video or with one line that says why there is none, each line on standard error
-// one of the catalogue's; it never hangs or dies.
+// one of the catalogue's, a photo shown black named for memory; it never hangs or dies.
 void TestProgramLimits::showInLittleAddressSpace()
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -188,8 +190,15 @@ void TestProgramLimits::showInLittleAddressSpace()
     constexpr int kHungMs = 240000;
     QCOMPARE(process.finish(kHungMs), 0);
     const QByteArrayList errors = process.errorLines();
-    for (const QByteArray& line : errors)
-        QVERIFY2(Reason::recognise(QString::fromUtf8(line)), line.constData());
+    for (const QByteArray& line : errors) {
+        const std::optional<Reason> reason = Reason::recognise(QString::fromUtf8(line));
+        QVERIFY2(reason, line.constData());
+        // The photos are sound: one is shown black only where memory did not suffice for it.
+        if (reason->id() == Reason::PhotoShownBlack) {
+            const std::optional<Reason> why = Reason::recognise(reason->arguments().last());
+            QVERIFY2(why && why->id() == Reason::OutOfMemory, line.constData());
+        }
+    }
     const bool made = QFileInfo::exists(m_output);
     const bool reasonGiven = !errors.isEmpty() && errors.last().startsWith("No video made: ");
     QVERIFY2(made != reasonGiven, errors.join('|').constData());
