@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -28,17 +29,40 @@ bool failWith(std::string* error, const std::string& text)
     return false;
 }
 
-// The WAV file cannot be written there, and why.
-bool outputFailed(std::string* error, const std::string& output, const Reason& why)
+bool failWith(std::string* error, const Reason& reason)
 {
-    return failWith(error, Reason(Reason::WavNotWritten, {QString::fromStdString(output), why.text()}).text().toStdString());
+    return failWith(error, reason.text().toStdString());
+}
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The WAV file cannot be written there, and why: a reason's line or the system's text.
+bool outputFailed(std::string* error, const std::string& output, const QString& why)
+{
+    return failWith(error, Reason(Reason::WavNotWritten, {QString::fromStdString(output), why}));
 }
 
 // What the system says of the stream's last failed call, or of this thread's.
-Reason systemFailure(FileByteStream& stream)
+QString systemFailure(FileByteStream& stream)
 {
     const int error = stream.lastError();
-    return Reason(Reason::WriteFailed, {QString::fromLocal8Bit(std::strerror(error != 0 ? error : errno))});
+    return systemText(error != 0 ? error : errno);
+}
+
+// The sink writes on a thread of its own, which the system may not give (a limit of threads
+// or of address space): the conversion is refused then, naming the system's text.
+MediaStatus createSink(const std::shared_ptr<FileByteStream>& byteStream, std::unique_ptr<CWavSink>& sink,
+                       QString* noThread)
+{
+    try {
+        return CWavSink::create(byteStream, sink);
+    } catch (const std::system_error& failure) {
+        *noThread = Reason(Reason::NoThread, {systemText(failure.code().value())}).text();
+        return MediaStatus::Fail;
+    }
 }
 
 } // namespace
@@ -47,19 +71,23 @@ bool convertFile(const std::string& input, const std::string& output, std::strin
 {
     // The WAV would take the place of its own source.
     if (FileIdentity::same(input, output))
-        return outputFailed(error, output, Reason(Reason::IsTheSource));
+        return outputFailed(error, output, Reason(Reason::IsTheSource).text());
     if (isOccupied(output))
-        return outputFailed(error, output, Reason(Reason::NotRegularFile));
+        return outputFailed(error, output, Reason(Reason::NotRegularFile).text());
     AudioSource source;
     if (!source.open(input))
         return failWith(error, source.errorText());
     OutputFile file(output);
     std::shared_ptr<FileByteStream> byteStream = file.create();
     if (!byteStream)
-        return outputFailed(error, output, Reason(Reason::CannotOpen, {QString::fromLocal8Bit(std::strerror(errno))}));
+        return outputFailed(error, output, Reason(Reason::CannotOpen, {systemText(errno)}).text());
     std::unique_ptr<CWavSink> sink;
-    if (failed(CWavSink::create(byteStream, sink)))
+    QString noThread;
+    if (failed(createSink(byteStream, sink, &noThread))) {
+        if (!noThread.isEmpty())
+            return failWith(error, Reason(Reason::WavRefused, {QString::fromStdString(input), noThread}));
         return outputFailed(error, output, systemFailure(*byteStream));
+    }
     if (!ConvertSession(source, *sink).run()) {
         if (!source.errorText().empty())
             return failWith(error, source.errorText());

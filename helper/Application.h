@@ -28,8 +28,11 @@ public:
     // The run's own folder "<cache root>/<new UUID>", created and claimed on the first call
     // (the cache root is AppPaths::userCacheDir() unless set, and then first swept of the
     // folders of runs that are gone) and removed with everything in it when the application
-    // goes; empty when it cannot be created (nothing is cached then, so a later call tries again).
+    // goes; empty when it cannot be created (nothing is cached then, so a later call tries again,
+    // and nothing of it stays).
     QString cacheFolder();
+    // The system's text of why the last call of cacheFolder() made no folder; empty when it did.
+    QString cacheFolderFailure() const { return m_cacheFolderClaim.failure(); }
     void setCacheRoot(const QString& root) { m_cacheRoot = root; }
     QString cacheRoot() const { return m_cacheRoot; }
 

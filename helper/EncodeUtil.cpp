@@ -74,15 +74,25 @@ EncodeUtil::EncodeUtil(const QString& workFolder)
 {
 }
 
-bool EncodeUtil::executeUtility(const QStringList& arguments, const QString& outputFile) const
+bool EncodeUtil::executeUtility(const QStringList& arguments, const QString& outputFile,
+                                QString* notWritten) const
 {
     QByteArray errors;
     const int code = ToolRun::run(m_ffmpeg, arguments, m_workFolder, ToolRun::NoLimit, &errors, m_stop);
     // ffmpeg ends with 0 also when it could not write its output whole.
     const QString failure = OutputFailure::ofFfmpeg(errors, absolute(outputFile));
-    if (!failure.isEmpty())
-        m_writeFailures << OutputFailure::wavLine(absolute(outputFile), failure);
+    if (notWritten)
+        *notWritten = failure;
     return code == 0 && failure.isEmpty() && hasContent(outputFile);
+}
+
+bool EncodeUtil::makeWav(const QStringList& arguments, const QString& wavFile) const
+{
+    QString failure;
+    const bool made = executeUtility(arguments, wavFile, &failure);
+    if (!failure.isEmpty())
+        m_writeFailures << OutputFailure::wavLine(absolute(wavFile), failure);
+    return made;
 }
 
 bool EncodeUtil::writeConcatList(const QString& listFile, const QStringList& files) const
@@ -100,7 +110,7 @@ bool EncodeUtil::concatFiles(const QStringList& files, const QString& outputFile
     const QString listFile = m_workFolder + QStringLiteral("/merge-files.txt");
     if (!writeConcatList(listFile, files))
         return false;
-    return executeUtility(concatArguments(listFile, outputFile, lengthMs), outputFile);
+    return makeWav(concatArguments(listFile, outputFile, lengthMs), outputFile);
 }
 
 bool EncodeUtil::loopConcat(const QString& file, int count, const QString& outputFile,
@@ -112,14 +122,15 @@ bool EncodeUtil::loopConcat(const QString& file, int count, const QString& outpu
         files << file;
     if (!writeConcatList(listFile, files))
         return false;
-    return executeUtility(loopConcatArguments(listFile, outputFile, lengthMs), outputFile);
+    return makeWav(loopConcatArguments(listFile, outputFile, lengthMs), outputFile);
 }
 
 bool EncodeUtil::muxVideoAndAudio(const QString& outputFile, const QString& video,
-                                  const QString& audio, qint64 lengthMs, int loops) const
+                                  const QString& audio, qint64 lengthMs, int loops, QString* notWritten) const
 {
     return executeUtility(
-        muxArguments(outputFile, video, audio, lengthMs, loops, MediaFile::firstPictureDelayUs(video)), outputFile);
+        muxArguments(outputFile, video, audio, lengthMs, loops, MediaFile::firstPictureDelayUs(video)), outputFile,
+        notWritten);
 }
 
 QString EncodeUtil::buildAudioStream(const QStringList& wavFiles, const QString& folder,
@@ -154,7 +165,7 @@ QString EncodeUtil::buildAudioStream(const QStringList& wavFiles, const QString&
     }
     const QString uncut = absolute(folder + QStringLiteral("/video/audio_no_fade.wav"));
     removeFile(uncut);
-    if (executeUtility(cutArguments(source, skipMs, lengthMs, uncut), uncut))
+    if (makeWav(cutArguments(source, skipMs, lengthMs, uncut), uncut))
         QFile::rename(uncut, result);
     return result;
 }
@@ -182,7 +193,7 @@ QString EncodeUtil::applyDelayAndFades(const QString& file, qint64 lengthMs, int
     const QString output =
         absolute(QStringLiteral("%1/video/%2.wav").arg(folder, createUniqueToken()));
     removeFile(output);
-    return executeUtility(filterArguments(file, filter, lengthMs, output), output) ? output : file;
+    return makeWav(filterArguments(file, filter, lengthMs, output), output) ? output : file;
 }
 
 bool EncodeUtil::convertToWav(const QString& source, const QString& wavFile, qint64 mostMs) const
@@ -206,7 +217,7 @@ bool EncodeUtil::convertToWav(const QString& source, const QString& wavFile, qin
 
 bool EncodeUtil::ffmpegTranscode(const QString& source, const QString& wavFile, qint64 mostMs) const
 {
-    return executeUtility(transcodeArguments(source, wavFile, mostMs), wavFile);
+    return makeWav(transcodeArguments(source, wavFile, mostMs), wavFile);
 }
 
 bool EncodeUtil::runConverter(const QString& source, const QString& wavFile) const
@@ -217,6 +228,7 @@ bool EncodeUtil::runConverter(const QString& source, const QString& wavFile) con
     const QString failure = OutputFailure::ofConverter(errors);
     if (!failure.isEmpty())
         m_writeFailures << failure;
+    m_converterRefusal = OutputFailure::sourceOfConverter(errors);
     // It ended with 0 also when it failed, so its file decides too.
     return code == 0 && hasContent(wavFile);
 }

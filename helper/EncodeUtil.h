@@ -27,18 +27,24 @@ public:
     // Every run ends at once, without its output, once stop says so.
     void setStopCheck(const ToolRun::StopCheck& stop) { m_stop = stop; }
 
-    bool executeUtility(const QStringList& arguments, const QString& outputFile) const;
-    // Each file a run of this object could not write (ffmpeg's or the converter's; each but
-    // the mux's is a WAV file), as a line of the catalogue with the system's text, in order.
+    // notWritten (when given) gets the system's text of a write to outputFile that failed,
+    // which ffmpeg ends with 0 after all the same, or is cleared.
+    bool executeUtility(const QStringList& arguments, const QString& outputFile,
+                        QString* notWritten = nullptr) const;
+    // Each WAV file a run of this object could not write (ffmpeg's or the converter's), as a
+    // line of the catalogue with the system's text, in order.
     QStringList writeFailures() const { return m_writeFailures; }
+    // Why the converter's last run made no WAV of its source, as it said it (a reason of the
+    // catalogue); empty when it said nothing of the kind.
+    QString converterRefusal() const { return m_converterRefusal; }
     // Joins the files in order (see concatList), no longer than lengthMs.
     bool concatFiles(const QStringList& files, const QString& outputFile, qint64 lengthMs) const;
     // The file count times over, no longer than lengthMs.
     bool loopConcat(const QString& file, int count, const QString& outputFile, qint64 lengthMs) const;
     // Copies the video (repeated loops times), its first picture at the start, and encodes the
-    // sound when given, cut to lengthMs.
+    // sound when given, cut to lengthMs; notWritten as for executeUtility.
     bool muxVideoAndAudio(const QString& outputFile, const QString& video, const QString& audio,
-                          qint64 lengthMs, int loops) const;
+                          qint64 lengthMs, int loops, QString* notWritten = nullptr) const;
     // The music cut to lengthMs into "<folder>/video/audio_stream.wav"; offset below 0 skips
     // into it. Music the skip passes whole makes no sound, or with loop is repeated first, so
     // that the skip goes into its repeats. Returns that path, which does not exist when no
@@ -92,6 +98,8 @@ public:
     static QStringList converterArguments(const QString& source, const QString& wavFile);
 
 private:
+    // executeUtility for a WAV file, which writeFailures names when it cannot be written.
+    bool makeWav(const QStringList& arguments, const QString& wavFile) const;
     bool writeConcatList(const QString& listFile, const QStringList& files) const;
 
     QString m_workFolder;
@@ -99,4 +107,5 @@ private:
     QString m_converter;
     ToolRun::StopCheck m_stop;
     mutable QStringList m_writeFailures;
+    mutable QString m_converterRefusal;
 };

@@ -12,6 +12,8 @@
 #include "model/FrameRenderer.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItemSimple.h"
+#include "platform/FileTree.h"
+#include "platform/OutputFailure.h"
 #include "platform/PartialFile.h"
 #include "platform/Reason.h"
 
@@ -22,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -42,20 +45,26 @@ void stopAndDelete(PrepareAudioThread* thread)
     delete thread;
 }
 
-// Copies the file into the target, which exists.
-bool copyInto(const QString& source, const QString& target)
+// Copies the file into the target, which exists; notWritten gets the system's text of a write
+// to the target that failed.
+bool copyInto(const QString& source, const QString& target, QString* notWritten)
 {
     QFile from(source);
     QFile to(target);
-    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!from.open(QIODevice::ReadOnly))
         return false;
     constexpr qint64 kChunkBytes = 1 << 20;
-    while (!from.atEnd()) {
+    bool written = to.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    while (written && !from.atEnd()) {
         const QByteArray chunk = from.read(kChunkBytes);
-        if (chunk.isEmpty() || to.write(chunk) != chunk.size())
+        if (chunk.isEmpty())
             return false;
+        written = to.write(chunk) == chunk.size();
     }
-    return to.flush();
+    if (written && to.flush())
+        return true;
+    *notWritten = to.errorString();
+    return false;
 }
 
 // What the work gives, or nothing (null, false) with the flag set once memory runs out.
@@ -70,10 +79,12 @@ auto unlessOutOfMemory(std::atomic_bool& outOfMemory, Work work) -> decltype(wor
     }
 }
 
-// Why a music file gave no WAV copy.
-QString musicProblem(const QString& path)
+// Why a music file gave no WAV copy: what the file system or the converter tells.
+QString musicProblem(const QString& path, const EncodeUtil& util)
 {
-    const QString problem = Reason::fileProblem(path);
+    QString problem = Reason::fileProblem(path);
+    if (problem.isEmpty())
+        problem = util.converterRefusal();
     return problem.isEmpty() ? Reason(Reason::NotDecoded).text() : problem;
 }
 
@@ -81,20 +92,8 @@ QString musicProblem(const QString& path)
 
 GeneratorThread::GeneratorThread(IProgress* progress)
     : m_progress(progress)
+    , m_workFolderProblem(makeWorkFolder())
 {
-    Application* app = Application::instance();
-    const QString cache = app ? app->cacheFolder() : QString();
-    // Without its cache folder the job has nowhere to work: it must not fall back to "/".
-    if (cache.isEmpty())
-        return;
-    m_tempDir = std::make_unique<QTemporaryDir>(cache + QLatin1Char('/'));
-    m_tempDir->setAutoRemove(true);
-    app->setWorkFolder(cache);
-    if (!m_tempDir->isValid())
-        return;
-    m_workFolder = m_tempDir->path();
-    QDir().mkpath(m_workFolder + QStringLiteral("/images/"));
-    QDir().mkpath(m_workFolder + QStringLiteral("/video/"));
 }
 
 GeneratorThread::~GeneratorThread() = default;
@@ -115,7 +114,7 @@ void GeneratorThread::make(const QString& requestPath)
 {
     ProjectFile* project = m_project;
     if (!isValid()) {
-        m_error = Reason(Reason::WorkFolder).text();
+        m_error = m_workFolderProblem;
         return;
     }
     // Whatever keeps the output from being written is found before any frame is drawn.
@@ -176,6 +175,31 @@ QString GeneratorThread::errorString() const
         return encoderError;
     const Resolution& size = m_project->resolution;
     return VideoEncoder::outOfMemory(size.width(), size.height()).text();
+}
+
+QString GeneratorThread::makeWorkFolder()
+{
+    Application* app = Application::instance();
+    const QString cache = app->cacheFolder();
+    // Without its cache folder the job has nowhere to work: it must not fall back to "/".
+    if (cache.isEmpty())
+        return workFolderProblem(app->cacheFolderFailure());
+    m_tempDir = std::make_unique<QTemporaryDir>(cache + QLatin1Char('/'));
+    m_tempDir->setAutoRemove(true);
+    app->setWorkFolder(cache);
+    if (!m_tempDir->isValid())
+        return workFolderProblem(m_tempDir->errorString());
+    m_workFolder = m_tempDir->path();
+    for (const QString& folder : {QStringLiteral("/images"), QStringLiteral("/video")}) {
+        if (const int error = FileTree::make(m_workFolder + folder))
+            return workFolderProblem(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    return QString();
+}
+
+QString GeneratorThread::workFolderProblem(const QString& systemText)
+{
+    return Reason(Reason::WorkFolder, {Application::instance()->cacheRoot(), systemText}).text();
 }
 
 QString GeneratorThread::outputProblem(const QString& requestPath) const
@@ -307,19 +331,25 @@ void GeneratorThread::writeOutput(const QString& video, const QString& sound)
         / FrameRenderer::repeatsToRender(m_project, m_project->fps);
     const qint64 lengthMs = m_project->loopedDuration();
     const EncodeUtil util = tools();
+    QString notWritten; // the system's text of a write to the partial file that failed
     bool made;
     if (QFileInfo::exists(sound))
-        made = util.muxVideoAndAudio(partial, video, sound, lengthMs, loops);
+        made = util.muxVideoAndAudio(partial, video, sound, lengthMs, loops, &notWritten);
     else if (loops < 2 && MediaFile::isContainerOf(output, m_project->format))
-        made = copyInto(video, partial);
+        made = copyInto(video, partial, &notWritten);
     else
-        made = util.muxVideoAndAudio(partial, video, QString(), lengthMs, loops);
+        made = util.muxVideoAndAudio(partial, video, QString(), lengthMs, loops, &notWritten);
 
     const bool whole = made && !stopRequested() && MediaFile::hasStreams(partial);
     if (whole && target.replaceWith(partial))
         return;
     QFile::remove(partial);
-    m_error = stopRequested() ? kCanceled : Reason(Reason::NotWrittenWhole, {output}).text();
+    if (stopRequested())
+        m_error = kCanceled;
+    else if (notWritten.isEmpty())
+        m_error = Reason(Reason::NotWrittenWhole, {output}).text();
+    else
+        m_error = Reason(Reason::OutputNotWritten, {output, notWritten}).text();
 }
 
 void GeneratorThread::noticeRefusedPhotos()
@@ -393,7 +423,7 @@ QString GeneratorThread::convertTrackToWav(const QString& source, qint64 mostMs,
 {
     Application* app = Application::instance();
     const QString folder = app->cacheFolder() + QStringLiteral("/WavTempDir");
-    QDir().mkpath(folder);
+    const int folderError = FileTree::make(folder);
     QString path;
     for (int i = 0;; ++i) {
         path = QStringLiteral("%1/file_%2.wav").arg(folder).arg(i);
@@ -401,13 +431,18 @@ QString GeneratorThread::convertTrackToWav(const QString& source, qint64 mostMs,
             break;
     }
     path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (folderError != 0) {
+        if (failure)
+            *failure = OutputFailure::wavLine(path, QString::fromLocal8Bit(std::strerror(folderError)));
+        return QString();
+    }
     const EncodeUtil util = tools();
     if (util.convertToWav(source, path, mostMs))
         return path;
     // A copy the cache could not take (a full disk) is no fault of the music's.
     const QStringList notWritten = util.writeFailures();
     if (failure) {
-        *failure = notWritten.isEmpty() ? Reason(Reason::MusicLeftOut, {source, musicProblem(source)}).text()
+        *failure = notWritten.isEmpty() ? Reason(Reason::MusicLeftOut, {source, musicProblem(source, util)}).text()
                                         : notWritten.last();
     }
     return QString();

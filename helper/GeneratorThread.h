@@ -31,8 +31,8 @@ public:
     ~GeneratorThread() override;
 
     // False when the cache folder or the job's folder could not be created: run then
-    // does nothing.
-    bool isValid() const { return m_tempDir && m_tempDir->isValid(); }
+    // does nothing but say why.
+    bool isValid() const { return m_workFolderProblem.isEmpty(); }
     QString workFolder() const { return m_workFolder; }
 
     // Returns once the output is written, the job failed or it was canceled; every thread
@@ -64,6 +64,10 @@ public:
     bool encoderFailed() const { return m_encoderFailed; }
 
 private:
+    // Makes the job's folder; why it cannot, in a line, else empty.
+    QString makeWorkFolder();
+    // The line of a work folder the system did not make, with its text.
+    static QString workFolderProblem(const QString& systemText);
     // The whole job, run() without its last resort for memory.
     void make(const QString& requestPath);
     // Renders every frame through the queue; false when the video stream is unusable.
@@ -94,6 +98,8 @@ private:
     QString m_workFolder;
     ProjectFile* m_project = nullptr;
     std::unique_ptr<QTemporaryDir> m_tempDir;
+    // Set after the members makeWorkFolder sets.
+    const QString m_workFolderProblem;
     FrameQueue m_queue;
     std::atomic_bool m_encoderFailed{false};
     // Set once an allocation failed on the way of the frames or the sound.

@@ -5,7 +5,7 @@
 #include <QString>
 
 // Entries of the interface-text table, index 0 to kInterfaceTextCount - 1.
-constexpr int kInterfaceTextCount = 380;
+constexpr int kInterfaceTextCount = 381;
 
 // The text at index, built afresh from its UTF-8 bytes; "" for an entry without text.
 QString interfaceText(int index);

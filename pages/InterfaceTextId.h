@@ -210,7 +210,7 @@ enum : int {
     ReasonNotDecoded = 266,
     ReasonNotSound = 267,
     ReasonIsTheSource = 268,
-    ReasonWriteFailed = 269,
+    ReasonNoThread = 269,
     ReasonFolderNotWritable = 270,
     ReasonUnknownFormat = 271,
     ReasonFormatDisagrees = 272,
@@ -285,6 +285,7 @@ enum : int {
     TempFilesNotWrittenTitle = 377,
     SettingsNotSavedAtCloseTitle = 378,
     ProjectNotSavedAtCloseTitle = 379,
+    ReasonOutputNotWritten = 380,
 };
 
 } // namespace TextId

@@ -148,7 +148,9 @@ bool FileClaim::hold(int fd)
         return false;
     // The text is written also where the lock holds: a sweep may come through a mount without locks.
     if (tryLock(fd, LOCK_EX) == Lock::HeldElsewhere || !writeMark(fd, RunMark::own())) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return false;
     }
     m_fd = fd;

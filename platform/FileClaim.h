@@ -18,8 +18,8 @@ public:
     FileClaim(const FileClaim&) = delete;
     FileClaim& operator=(const FileClaim&) = delete;
 
-    // Claims the mark, creating it when missing; false when it cannot be opened or written,
-    // or another claim holds it.
+    // Claims the mark, creating it when missing; false, errno telling why, when it cannot be
+    // opened or written, or another claim holds it.
     bool claim(const QString& path);
     // Creates the mark, which must not exist yet, and claims it; false when that fails or the
     // mark went (taken for one whose run is gone) before the claim held. A mark it made and

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 
 QFileInfoList entriesOf(const QString& path)
@@ -16,6 +19,22 @@ QFileInfoList entriesOf(const QString& path)
 } // namespace
 
 namespace FileTree {
+
+int make(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return 0;
+    const QString parent = QFileInfo(folder).path();
+    if (parent != folder) {
+        if (const int error = make(parent))
+            return error;
+    }
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    return QFileInfo(folder).isDir() ? 0 : ENOTDIR;
+}
 
 bool remove(const QString& path)
 {

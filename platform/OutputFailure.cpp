@@ -17,6 +17,17 @@ QStringList linesOf(const QByteArray& errors)
     return QString::fromLocal8Bit(errors).split(lineEnd, Qt::SkipEmptyParts);
 }
 
+// The converter's line of that frame.
+std::optional<Reason> converterLine(const QByteArray& errors, Reason::Id frame)
+{
+    for (const QString& line : linesOf(errors)) {
+        const std::optional<Reason> reason = Reason::recognise(line.trimmed());
+        if (reason && reason->id() == frame)
+            return reason;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString ofFfmpeg(const QByteArray& errors, const QString& outputFile)
@@ -40,17 +51,19 @@ QString ofFfmpeg(const QByteArray& errors, const QString& outputFile)
 
 QString ofConverter(const QByteArray& errors)
 {
-    for (const QString& line : linesOf(errors)) {
-        const std::optional<Reason> reason = Reason::recognise(line.trimmed());
-        if (reason && reason->id() == Reason::WavNotWritten)
-            return line.trimmed();
-    }
-    return QString();
+    const std::optional<Reason> reason = converterLine(errors, Reason::WavNotWritten);
+    return reason ? reason->text() : QString();
+}
+
+QString sourceOfConverter(const QByteArray& errors)
+{
+    const std::optional<Reason> reason = converterLine(errors, Reason::WavRefused);
+    return reason ? reason->arguments().last() : QString();
 }
 
 QString wavLine(const QString& wavFile, const QString& systemText)
 {
-    return Reason(Reason::WavNotWritten, {wavFile, Reason(Reason::WriteFailed, {systemText}).text()}).text();
+    return Reason(Reason::WavNotWritten, {wavFile, systemText}).text();
 }
 
 } // namespace OutputFailure

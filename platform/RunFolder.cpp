@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -48,13 +50,26 @@ bool inUse(const QFileInfo& folder)
 bool RunFolder::claim(const QString& path)
 {
     m_mark.release();
+    const bool existed = QFileInfo(path).isDir();
     // Another run's end removes a parent it finds empty, which may be the moment this one made
     // it: the parents are made again then.
-    for (int attempt = 0; attempt < kMakeAttempts && !QFileInfo(path).isDir(); ++attempt)
-        QDir().mkpath(path);
-    if (!QFileInfo(path).isDir())
-        return false;
-    return m_mark.claim(markOf(path));
+    m_error = FileTree::make(path);
+    for (int attempt = 1; attempt < kMakeAttempts && m_error == ENOENT; ++attempt)
+        m_error = FileTree::make(path);
+    if (m_error == 0 && m_mark.claim(markOf(path)))
+        return true;
+    if (m_error == 0)
+        m_error = errno;
+    // A folder no run holds is not left for a later sweep (a full disk takes a folder and an
+    // empty mark, but not the mark's text).
+    if (!existed)
+        FileTree::remove(path);
+    return false;
+}
+
+QString RunFolder::failure() const
+{
+    return m_error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(m_error));
 }
 
 QString RunFolder::markOf(const QString& folder)

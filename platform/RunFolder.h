@@ -12,8 +12,11 @@ class RunFolder
 {
 public:
     // Creates the folder with its parents when missing and claims it until the object goes
-    // (the folder stays); false when it cannot be created or claimed.
+    // (the folder stays); false when it cannot be created or claimed, and then a folder this
+    // call made is gone again and failure() says why.
     bool claim(const QString& path);
+    // The system's text of why the last claim failed; empty after one that held.
+    QString failure() const;
     // The mark that claims a run folder, inside it.
     static QString markOf(const QString& folder);
 
@@ -25,4 +28,5 @@ public:
 
 private:
     FileClaim m_mark;
+    int m_error = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/WholeFile.h"
 
+#include "platform/FileTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,21 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// 0 once the folder is there, else the errno of the first folder that could not be made.
-int makeFolder(const QString& folder)
-{
-    if (QFileInfo(folder).isDir())
-        return 0;
-    const QString parent = QFileInfo(folder).path();
-    if (parent != folder) {
-        if (const int error = makeFolder(parent))
-            return error;
-    }
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 || errno == EEXIST)
-        return 0;
-    return errno;
-}
 
 int writeAll(int fd, const QByteArray& content)
 {
@@ -60,7 +47,7 @@ bool write(const QString& path, const QByteArray& content)
 
 int writeDirect(const QString& path, const QByteArray& content)
 {
-    if (const int error = makeFolder(QFileInfo(path).absolutePath()))
+    if (const int error = FileTree::make(QFileInfo(path).absolutePath()))
         return error;
     const QByteArray name = QFile::encodeName(path);
     const bool existed = QFileInfo::exists(path);

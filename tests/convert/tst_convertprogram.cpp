@@ -4,7 +4,9 @@
 #include "support/MediaTools.h"
 #include "support/SpecialFiles.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +69,8 @@ private slots:
     void longestName();
 
 private:
-    int convertIn(const QStringList& arguments, QByteArray* errors = nullptr) const;
+    int convertIn(const QStringList& arguments, QByteArray* errors = nullptr,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) const;
     QString input(const QString& name) const { return m_inputs.filePath(name); }
     QStringList entries(const QString& folder) const;
 
@@ -126,9 +129,10 @@ void TestConvertProgram::cleanup()
     m_work.reset();
 }
 
-int TestConvertProgram::convertIn(const QStringList& arguments, QByteArray* errors) const
+int TestConvertProgram::convertIn(const QStringList& arguments, QByteArray* errors,
+                                  const QProcessEnvironment& environment) const
 {
-    return MediaTools::run(program(), arguments, m_work->path(), nullptr, errors);
+    return MediaTools::run(program(), arguments, m_work->path(), nullptr, errors, environment);
 }
 
 QStringList TestConvertProgram::entries(const QString& folder) const
@@ -203,6 +207,7 @@ void TestConvertProgram::failures_data()
                                     << int(Reason::FileMissing);
     QTest::newRow("output folder missing") << input("tone.mp3") << "missing/out.wav" << out << int(Reason::CannotOpen);
     QTest::newRow("output is a folder") << input("tone.mp3") << "out" << out << int(Reason::NotRegularFile);
+    QTest::newRow("no thread to be had") << input("tone.mp3") << "out.wav" << in << int(Reason::NoThread);
 }
 
 void TestConvertProgram::failures()
@@ -216,8 +221,12 @@ void TestConvertProgram::failures()
     const bool outputIsFolder = output == "out";
     if (outputIsFolder)
         QVERIFY(work.mkdir(output));
+    // Threads are had unless the row is of none.
+    const QProcessEnvironment environment = why == Reason::NoThread
+        ? MediaTools::withShim(TY_NO_THREADS_SHIM, "TY_NO_THREADS_IN", "ty_convert")
+        : QProcessEnvironment::systemEnvironment();
     QByteArray errors;
-    QCOMPARE(convertIn({source, output}, &errors), Failure);
+    QCOMPARE(convertIn({source, output}, &errors, environment), Failure);
     // One line of the reason catalogue, naming the file.
     QCOMPARE(errors.count('\n'), 1);
     const std::optional<Reason> reason = Reason::recognise(QString::fromUtf8(errors.trimmed()));
@@ -226,6 +235,8 @@ void TestConvertProgram::failures()
     QCOMPARE(reason->arguments().first(), frame == Reason::WavRefused ? source : output);
     const std::optional<Reason> cause = Reason::recognise(reason->arguments().last());
     QVERIFY2(cause && cause->id() == why, errors.constData());
+    if (why == Reason::NoThread)
+        QCOMPARE(cause->arguments(), QStringList{QString::fromLocal8Bit(std::strerror(EAGAIN))});
     // Nothing left behind, not even a temporary file.
     QCOMPARE(entries(work.path()), outputIsFolder ? QStringList {"out"} : QStringList {});
     if (outputIsFolder)

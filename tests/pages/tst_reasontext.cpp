@@ -137,6 +137,21 @@ void TestReasonText::nestedReasons_data()
     QTest::newRow("music of an empty name")
         << Reason(Reason::MusicLeftOut, {QString(), Reason(Reason::FileMissing).text()}).text()
         << QStringLiteral("Музыкальный файл «» пропущен: такого файла нет.");
+    QTest::newRow("WAV file on a full disk, the system's text once")
+        << Reason(Reason::WavNotWritten, {"/c/file_0.wav", "No space left on device"}).text()
+        << QStringLiteral("Файл WAV «/c/file_0.wav» нельзя записать: No space left on device");
+    QTest::newRow("work folder on a full disk")
+        << Reason(Reason::WorkFolder, {"/c/cache", "No space left on device"}).text()
+        << QStringLiteral("Видео не создано: не удалось создать рабочую папку в «/c/cache»: No space left on device");
+    QTest::newRow("video on a full disk")
+        << Reason(Reason::OutputNotWritten, {"/v/out.mp4", "No space left on device"}).text()
+        << QStringLiteral("Видео не создано: файл «/v/out.mp4» не удалось записать целиком: No space left on device");
+    QTest::newRow("music without a thread to convert it")
+        << Reason(Reason::MusicLeftOut,
+                  {"/m/a.m4a", Reason(Reason::NoThread, {"Resource temporarily unavailable"}).text()})
+               .text()
+        << QStringLiteral("Музыкальный файл «/m/a.m4a» пропущен: программе не удалось запустить поток: Resource "
+                          "temporarily unavailable");
     QTest::newRow("argument holding a placeholder")
         << Reason(Reason::NotWrittenWhole, {"/v/%2.mp4"}).text()
         << QStringLiteral("Видео не создано: файл «/v/%2.mp4» не удалось записать целиком.");
@@ -163,8 +178,8 @@ void TestReasonText::englishArguments_data()
                .text()
         << "ty_convert could not convert it: no WAV made from /m/A.mp3: the file does not exist.";
     QTest::newRow("system text as it is")
-        << Reason(Reason::WriteFailed, {"No space left on device"}).text()
-        << "It could not be written: No space left on device";
+        << Reason(Reason::NoThread, {"Resource temporarily unavailable"}).text()
+        << "The program could not start a thread: Resource temporarily unavailable";
     QTest::newRow("file name first") << Reason(Reason::AudioNotAdded, {"Song.mp3", "Done."}).text()
                                      << "Song.mp3 is not added: Done.";
     QTest::newRow("empty name") << Reason(Reason::PhotoShownBlack, {QString(), Reason(Reason::FileMissing).text()}).text()

@@ -13,6 +13,9 @@ private slots:
     void ofFfmpeg();
     void ofConverter_data();
     void ofConverter();
+    void sourceOfConverter_data();
+    void sourceOfConverter();
+    void wavLine();
 };
 
 void TestOutputFailure::ofFfmpeg_data()
@@ -75,6 +78,32 @@ void TestOutputFailure::ofConverter()
     QFETCH(QByteArray, errors);
     QFETCH(QString, failure);
     QCOMPARE(OutputFailure::ofConverter(errors), failure);
+}
+
+void TestOutputFailure::sourceOfConverter_data()
+{
+    const QString noThread = Reason(Reason::NoThread, {"Resource temporarily unavailable"}).text();
+    QTest::addColumn<QByteArray>("errors");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no thread") << Reason(Reason::WavRefused, {"/m/a.m4a", noThread}).text().toUtf8() + '\n'
+                               << Reason::asArgument(noThread);
+    QTest::newRow("its output") << OutputFailure::wavLine("/c/file 0.wav", "No space left on device").toUtf8() << "";
+    QTest::newRow("nothing said") << QByteArray() << "";
+}
+
+// Only the converter's line about its source says why the source gave no WAV.
+void TestOutputFailure::sourceOfConverter()
+{
+    QFETCH(QByteArray, errors);
+    QFETCH(QString, why);
+    QCOMPARE(OutputFailure::sourceOfConverter(errors), why);
+}
+
+// The system's text is said once, after the file's name.
+void TestOutputFailure::wavLine()
+{
+    QCOMPARE(OutputFailure::wavLine("/c/file 0.wav", "No space left on device"),
+             "The WAV file /c/file 0.wav cannot be written: No space left on device");
 }
 
 QTEST_GUILESS_MAIN(TestOutputFailure)

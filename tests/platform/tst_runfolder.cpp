@@ -3,6 +3,9 @@
 #include "platform/RunFolder.h"
 #include "support/MarkFixture.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <utime.h>
@@ -15,6 +18,8 @@ class TestRunFolder : public QObject
 private slots:
     void init();
     void claimMakesTheFolder();
+    void failedClaim_data();
+    void failedClaim();
     void sweep_data();
     void sweep();
     void sweepUnlocked_data();
@@ -56,6 +61,46 @@ void TestRunFolder::claimMakesTheFolder()
     QVERIFY(!again.claim(folder("a/b/run")));
     QVERIFY(QFile(folder("a file")).open(QIODevice::WriteOnly));
     QVERIFY(!again.claim(folder("a file/run")));
+}
+
+void TestRunFolder::failedClaim_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("kept"); // the folder stays
+    QTest::newRow("a file in the parent's place") << "under a file" << ENOTDIR << false;
+    QTest::newRow("the mark's path too long") << "long path" << ENAMETOOLONG << false;
+    QTest::newRow("claimed by another") << "claimed" << EWOULDBLOCK << true;
+}
+
+// A claim that fails says why in the system's words, and removes the folder it made: nothing
+// is left for a later sweep. Another's folder stays.
+void TestRunFolder::failedClaim()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QFETCH(bool, kept);
+    QString path = folder("run");
+    RunFolder other;
+    if (kind == "under a file") {
+        QVERIFY(QFile(folder("a file")).open(QIODevice::WriteOnly));
+        path = folder("a file/run");
+    } else if (kind == "long path") {
+        // The folder's path takes the most a path may have, less than its mark's name.
+        QString parent = m_root->path();
+        while (parent.size() + 1 + NAME_MAX < PATH_MAX - 6)
+            parent += '/' + QString(200, 'p');
+        path = parent + '/' + QString(PATH_MAX - 6 - parent.size() - 1, 'r');
+    } else {
+        QVERIFY(other.claim(path));
+    }
+    RunFolder run;
+    QVERIFY(!run.claim(path));
+    QCOMPARE(run.failure(), QString::fromLocal8Bit(std::strerror(error)));
+    QCOMPARE(QFileInfo(path).isDir(), kept);
+    // A claim that holds says nothing.
+    QVERIFY(run.claim(folder("elsewhere")));
+    QCOMPARE(run.failure(), QString());
 }
 
 void TestRunFolder::sweep_data()

@@ -5,9 +5,10 @@
 namespace MediaTools {
 
 int run(const QString& program, const QStringList& arguments, const QString& workDir,
-        QByteArray* output, QByteArray* errors)
+        QByteArray* output, QByteArray* errors, const QProcessEnvironment& environment)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
     process.start(program, arguments);
@@ -25,6 +26,16 @@ int run(const QString& program, const QStringList& arguments, const QString& wor
     if (errors)
         *errors = process.readAllStandardError();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : Failed;
+}
+
+QProcessEnvironment withShim(const QString& shim, const QString& variable, const QString& value)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", shim);
+    environment.insert(variable, value);
+    // The sanitizers' runtime need not come first.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    return environment;
 }
 
 bool makeMedia(const QStringList& arguments, const QString& output)

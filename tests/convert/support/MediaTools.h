@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,11 @@ constexpr int Failed = -1000;
 // Exit code of the program, or Failed when it did not start or end in time; output and
 // errors take what it wrote on standard output and standard error.
 int run(const QString& program, const QStringList& arguments, const QString& workDir = {},
-        QByteArray* output = nullptr, QByteArray* errors = nullptr);
+        QByteArray* output = nullptr, QByteArray* errors = nullptr,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+// This process's environment with the shim preloaded into a program run with it, and the
+// variable the shim reads set to value.
+QProcessEnvironment withShim(const QString& shim, const QString& variable, const QString& value);
 // Makes a file with `ffmpeg -y <arguments> <output>`.
 bool makeMedia(const QStringList& arguments, const QString& output);
 

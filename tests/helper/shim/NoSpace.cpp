@@ -1,7 +1,8 @@
 // Preloaded into a program and the programs it starts, makes files behave as on a full disk:
 // every write to a file whose path (without links) matches one of the patterns that
-// TY_NO_SPACE_MATCHING lists, apart by ':' (read at each call; '*' also matches '/'), fails
-// with ENOSPC; every other call goes to the C library.
+// TY_NO_SPACE_MATCHING lists, apart by ':' (read at each call; '*' also matches '/'), and the
+// making of a folder whose path as given matches one, fails with ENOSPC; every other call goes
+// to the C library.
 
 #include "shim/OpenPath.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 
@@ -21,11 +23,10 @@ Function next(const char* name)
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
-bool matches(int fd)
+bool matches(const char* path)
 {
     const char* patterns = std::getenv("TY_NO_SPACE_MATCHING");
-    char path[PATH_MAX];
-    if (patterns == nullptr || !openPath(fd, path))
+    if (patterns == nullptr)
         return false;
     // No allocation: a write may come from a signal handler.
     char pattern[PATH_MAX];
@@ -44,12 +45,18 @@ bool matches(int fd)
     return false;
 }
 
-bool isFull(int fd)
+bool isFull(const char* path)
 {
-    if (!matches(fd))
+    if (!matches(path))
         return false;
     errno = ENOSPC;
     return true;
+}
+
+bool isFull(int fd)
+{
+    char path[PATH_MAX];
+    return openPath(fd, path) && isFull(path);
 }
 
 } // namespace
@@ -76,4 +83,10 @@ extern "C" ssize_t writev(int fd, const iovec* parts, int count)
 {
     static const auto call = next<ssize_t (*)(int, const iovec*, int)>("writev");
     return isFull(fd) ? -1 : call(fd, parts, count);
+}
+
+extern "C" int mkdir(const char* path, mode_t mode)
+{
+    static const auto call = next<int (*)(const char*, mode_t)>("mkdir");
+    return isFull(path) ? -1 : call(path, mode);
 }
