@@ -3,12 +3,15 @@
 #include "platform/Reason.h"
 #include "support/HelperProcess.h"
 #include "support/HelperProgramTest.h"
+#include "support/MediaTools.h"
 #include "support/SoundFixture.h"
 #include "support/VideoProbe.h"
 
 #include <QJsonArray>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <sys/stat.h>
 
 extern "C" {
@@ -39,6 +42,7 @@ private slots:
     void musicSkippedWhole();
     void musicThatIsNoFile_data();
     void musicThatIsNoFile();
+    void converterWithoutThreads();
 };
 
 void TestProgramMusic::videoWithMusic_data()
@@ -187,6 +191,32 @@ void TestProgramMusic::musicThatIsNoFile()
     QCOMPARE(SoundFixture::probe(m_output).channels, 0);
     // The track is named as left out.
     QVERIFY2(errors.size() == 1 && errors.first().contains(name.toUtf8()), errors.join('|').constData());
+    verifyNoWorkFilesLeft();
+}
+
+// Where ty_convert can start no thread (a thread limit, little address space), the music is left
+// out naming that with the system's text, not as music that cannot be decoded; the video is made.
+void TestProgramMusic::converterWithoutThreads()
+{
+    const QString wav = m_dir->filePath("tone.wav");
+    QVERIFY(SoundFixture::makeTone(wav, 1));
+    const QString music = m_dir->filePath("tone.m4a");
+    QVERIFY(MediaTools::makeMedia({"-i", wav, "-c:a", "aac"}, music));
+    QJsonObject document = project(500, 500);
+    document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", music}}}}};
+    HelperProcess helper;
+    helper.setProcessEnvironment(MediaTools::withShim(TY_NO_THREADS_SHIM, "TY_NO_THREADS_IN", "ty_convert"));
+    helper.start(arguments(request(document)));
+    QCOMPARE(helper.finish(), 0);
+    const QByteArrayList errors = helper.errorLines();
+    QVERIFY2(errors.size() == 1, errors.join('|').constData());
+    const std::optional<Reason> reason = Reason::recognise(QString::fromUtf8(errors.first()));
+    QVERIFY2(reason && reason->id() == Reason::MusicLeftOut && reason->arguments().first() == music,
+             errors.first().constData());
+    const std::optional<Reason> why = Reason::recognise(reason->arguments().last());
+    QVERIFY2(why && why->id() == Reason::NoThread, errors.first().constData());
+    QCOMPARE(why->arguments(), QStringList{QString::fromLocal8Bit(std::strerror(EAGAIN))});
+    QVERIFY(VideoProbe::read(m_output).ok);
     verifyNoWorkFilesLeft();
 }
 

@@ -51,8 +51,8 @@ private slots:
     void noVideo_data();
     void noVideo();
     void fullDiskInTheFinalStep();
-    void fullCacheNamesTheDisk_data();
-    void fullCacheNamesTheDisk();
+    void fullDiskNamesTheFile_data();
+    void fullDiskNamesTheFile();
     void outputRefused_data();
     void outputRefused();
     void formatInAnotherContainer_data();
@@ -144,45 +144,54 @@ void TestProgramOutput::fullDiskInTheFinalStep()
     verifyNoPartialOutput();
 }
 
-void TestProgramOutput::fullCacheNamesTheDisk_data()
+void TestProgramOutput::fullDiskNamesTheFile_data()
 {
-    QTest::addColumn<QString>("music");
-    QTest::addColumn<QString>("full"); // the files the disk takes no more of, under the cache
-    QTest::addColumn<int>("named");    // the reason that names the file in the cache
+    QTest::addColumn<QString>("music"); // none when empty
+    QTest::addColumn<QString>("full");  // the files and folders the disk takes no more of
+    QTest::addColumn<int>("named");     // the reason that names the file
     const int wav = Reason::WavNotWritten;
-    QTest::newRow("WAV copy by ffmpeg") << "tone.wav" << "*/WavTempDir/*" << wav;
-    QTest::newRow("WAV copy by ty_convert") << "tone.m4a" << "*/WavTempDir/*" << wav;
-    QTest::newRow("sound track") << "tone.wav" << "*/video/*.wav" << wav;
-    QTest::newRow("the whole work") << "tone.wav" << "*/WavTempDir/*:*/videostream.*" << int(Reason::VideoNotWritten);
+    const int work = Reason::WorkFolder;
+    const int video = Reason::OutputNotWritten;
+    QTest::newRow("WAV copy by ffmpeg") << "tone.wav" << "cache/*/WavTempDir/*" << wav;
+    QTest::newRow("WAV copy by ty_convert") << "tone.m4a" << "cache/*/WavTempDir/*" << wav;
+    QTest::newRow("WAV copies' folder") << "tone.wav" << "cache/*/WavTempDir" << wav;
+    QTest::newRow("sound track") << "tone.wav" << "cache/*/video/*.wav" << wav;
+    QTest::newRow("the whole work") << "tone.wav" << "cache/*/WavTempDir/*:cache/*/videostream.*"
+                                    << int(Reason::VideoNotWritten);
+    QTest::newRow("the run's folder") << "tone.wav" << "cache/{*}" << work;
+    QTest::newRow("the run's mark") << "tone.wav" << "cache/*/.run.lock" << work;
+    QTest::newRow("the job's folder") << "tone.wav" << "cache/*}/.??????" << work;
+    QTest::newRow("the video with its sound") << "tone.wav" << ".ty-partial-*.mp4" << video;
+    QTest::newRow("the video stream copied") << "" << ".ty-partial-*.mp4" << video;
 }
 
-// A cache folder that a full disk keeps from taking the music's WAV copy, the sound track or
-// the video stream: the file is named with the system's text, in English and in the window's
-// Russian, and good music is never called one that cannot be read.
-void TestProgramOutput::fullCacheNamesTheDisk()
+// A full disk that keeps the cache from taking the run's folder, the music's WAV copy, the sound
+// track or the video stream, or the output's folder from taking the video: the file or folder is
+// named with the system's text once, in English and in the window's Russian, good music is never
+// called one that cannot be read, and nothing of the run is left.
+void TestProgramOutput::fullDiskNamesTheFile()
 {
     QFETCH(QString, music);
     QFETCH(QString, full);
     QFETCH(int, named);
-    const QString wav = m_dir->filePath("tone.wav");
-    QVERIFY(SoundFixture::makeTone(wav, 1));
-    const QString path = m_dir->filePath(music);
-    if (path != wav)
-        QVERIFY(MediaTools::makeMedia({"-i", wav, "-c:a", "aac"}, path));
     QJsonObject document = project(500, 500);
-    document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", path}}}}};
+    const QString wav = m_dir->filePath("tone.wav");
+    const QString path = m_dir->filePath(music);
+    if (!music.isEmpty()) {
+        QVERIFY(SoundFixture::makeTone(wav, 1));
+        if (path != wav)
+            QVERIFY(MediaTools::makeMedia({"-i", wav, "-c:a", "aac"}, path));
+        document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", path}}}}};
+    }
     const QString requestPath = request(document);
     QVERIFY(QDir().mkpath(m_cache));
+    const QString folder = QFileInfo(m_dir->path()).canonicalFilePath();
     const QString cache = QFileInfo(m_cache).canonicalFilePath();
     QStringList patterns;
     for (const QString& pattern : full.split(':'))
-        patterns << cache + '/' + pattern;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", TY_NO_SPACE_SHIM);
-    environment.insert("TY_NO_SPACE_MATCHING", patterns.join(':'));
-    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        patterns << folder + '/' + pattern;
     HelperProcess helper;
-    helper.setProcessEnvironment(environment);
+    helper.setProcessEnvironment(MediaTools::withShim(TY_NO_SPACE_SHIM, "TY_NO_SPACE_MATCHING", patterns.join(':')));
     helper.start(arguments(requestPath));
     QCOMPARE(helper.finish(), 0);
     const QByteArrayList errors = helper.errorLines();
@@ -190,13 +199,14 @@ void TestProgramOutput::fullCacheNamesTheDisk()
     const QString line = QString::fromUtf8(errors.first());
     const std::optional<Reason> reason = Reason::recognise(line);
     QVERIFY2(reason && reason->id() == named, qPrintable(line));
+    // A file in the cache, the cache itself or the output.
     const QString file = reason->arguments().first();
-    QVERIFY2(file.startsWith(cache + '/'), qPrintable(line));
+    QVERIFY2(file.startsWith(cache + '/') || file == m_cache || file == m_output, qPrintable(line));
     const QString systemText = QString::fromLocal8Bit(std::strerror(ENOSPC));
-    QVERIFY2(line.endsWith(systemText), qPrintable(line));
+    QVERIFY2(reason->arguments().last() == systemText && line.count(systemText) == 1, qPrintable(line));
     const QString shown = reasonText(line);
-    QVERIFY2(shown != line && shown.contains(file) && shown.endsWith(systemText) && !shown.contains(path),
-             qPrintable(shown));
+    QVERIFY2(shown != line && shown.contains(file) && shown.endsWith(systemText), qPrintable(shown));
+    QVERIFY2(music.isEmpty() || !shown.contains(path), qPrintable(shown));
     // A video is made without the music where only its sound could not be written.
     QCOMPARE(VideoProbe::read(m_output).ok, named == Reason::WavNotWritten);
     verifyNoWorkFilesLeft();
