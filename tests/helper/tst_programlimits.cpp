@@ -8,6 +8,18 @@
 #include "support/VideoProbe.h"
 
 #include <QJsonArray>
+#include <QProcessEnvironment>
+
+namespace {
+
+// The line of a video that memory did not suffice to encode at that size.
+QByteArray encoderMemoryReason(int width, int height)
+{
+    const Reason memory(Reason::OutOfMemory, {QString::number(width), QString::number(height)});
+    return Reason(Reason::VideoNotEncoded, {memory.text()}).text().toUtf8();
+}
+
+} // namespace
 
 #include <optional>
 
@@ -22,6 +34,8 @@ private slots:
     void largePhotoInLittleAddressSpace();
     void showInLittleAddressSpace_data();
     void showInLittleAddressSpace();
+    void encoderShortOfMemory_data();
+    void encoderShortOfMemory();
 };
 
 // Photos whose headers declare pictures of gigabytes, and one as large as is read at all, in
@@ -140,8 +154,8 @@ void TestProgramLimits::showInLittleAddressSpace_data()
 }
 
 // A 1080p show in a run whose address space runs short somewhere on the way: the run ends
-// with its video or with one line that says why there is none, each line on standard error
-// one of the catalogue's, a photo shown black named for memory; it never hangs or dies.
+// with its video or with one line that says memory did not suffice, each line on standard
+// error one of the catalogue's, a photo shown black named for memory; it never hangs or dies.
 void TestProgramLimits::showInLittleAddressSpace()
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -202,8 +216,43 @@ void TestProgramLimits::showInLittleAddressSpace()
     const bool made = QFileInfo::exists(m_output);
     const bool reasonGiven = !errors.isEmpty() && errors.last().startsWith("No video made: ");
     QVERIFY2(made != reasonGiven, errors.join('|').constData());
+    if (reasonGiven)
+        QCOMPARE(errors.last(), encoderMemoryReason(1920, 1080));
     if (made)
         QVERIFY(VideoProbe::read(m_output).ok);
+    verifyNoWorkFilesLeft();
+    verifyNoPartialOutput();
+}
+
+void TestProgramLimits::encoderShortOfMemory_data()
+{
+    QTest::addColumn<int>("buffersHad"); // the encoder's large buffers had before they fail
+    QTest::newRow("as it opens") << 0;
+    // Past the buffers its open takes here: it makes more as the frames come.
+    QTest::newRow("as it encodes") << 12;
+}
+
+// The H.264 encoder tells of a buffer it could not have only in a line of its own, which
+// ty_helper leaves out: the reason names memory all the same, never an external library's
+// generic error.
+void TestProgramLimits::encoderShortOfMemory()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("The sanitizer build leaves standard error as it is.");
+#endif
+    QFETCH(int, buffersHad);
+    const QJsonObject document{{"resolution", "1920x1080"}, {"fps", kFps}, {"format", "mp4"},
+                               {"file_name", m_output}, {"images", QJsonArray{colourSlide(4000)}}};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", TY_NO_ALIGNED_MEMORY_SHIM);
+    environment.insert("TY_NO_ALIGNED_MEMORY_FROM", QString::number(1 << 20));
+    environment.insert("TY_NO_ALIGNED_MEMORY_AFTER", QString::number(buffersHad));
+    HelperProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(arguments(request(document)));
+    QCOMPARE(process.finish(), 0);
+    QCOMPARE(process.errorLines(), QByteArrayList{encoderMemoryReason(1920, 1080)});
+    QVERIFY(!QFileInfo::exists(m_output));
     verifyNoWorkFilesLeft();
     verifyNoPartialOutput();
 }
