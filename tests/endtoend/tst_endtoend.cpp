@@ -107,6 +107,13 @@ QJsonArray placedAgain(const QJsonObject& first)
     return placed;
 }
 
+// A box's text as it reads: without the word joiners and non-breaking hyphens that keep a path
+// from breaking where it should not.
+QString asRead(QString text)
+{
+    return text.remove(QChar(0x2060)).replace(QChar(0x2011), QLatin1Char('-'));
+}
+
 } // namespace
 
 class EndToEndTest : public QObject
@@ -213,7 +220,7 @@ void EndToEndTest::firstRunComposesAndKeepsTheProject()
     QCOMPARE(m_first.value(QStringLiteral("captions")).toArray().at(1).toString().size(), 255);
 
     // A video named like a folder in the videos' folder is refused, with the helper's reason.
-    const QString creationError = m_first.value(QStringLiteral("creationError")).toString();
+    const QString creationError = asRead(m_first.value(QStringLiteral("creationError")).toString());
     const QString taken = m_profile->root() + QStringLiteral("/HOME/Videos/trip.mp4");
     QVERIFY2(creationError.contains(QStringLiteral("Видео не создано: файл «%1» нельзя записать: это не обычный файл.").arg(taken)),
              qPrintable(creationError));
