@@ -7,7 +7,6 @@
 #include "platform/Reason.h"
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -34,11 +33,6 @@ bool failWith(std::string* error, const Reason& reason)
     return failWith(error, reason.text().toStdString());
 }
 
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The WAV file cannot be written there, and why: a reason's line or the system's text.
 bool outputFailed(std::string* error, const std::string& output, const QString& why)
 {
@@ -49,7 +43,7 @@ bool outputFailed(std::string* error, const std::string& output, const QString& 
 QString systemFailure(FileByteStream& stream)
 {
     const int error = stream.lastError();
-    return systemText(error != 0 ? error : errno);
+    return Reason::systemText(error != 0 ? error : errno);
 }
 
 // The sink writes on a thread of its own, which the system may not give (a limit of threads
@@ -60,7 +54,7 @@ MediaStatus createSink(const std::shared_ptr<FileByteStream>& byteStream, std::u
     try {
         return CWavSink::create(byteStream, sink);
     } catch (const std::system_error& failure) {
-        *noThread = Reason(Reason::NoThread, {systemText(failure.code().value())}).text();
+        *noThread = Reason(Reason::NoThread, {Reason::systemText(failure.code().value())}).text();
         return MediaStatus::Fail;
     }
 }
@@ -80,7 +74,7 @@ bool convertFile(const std::string& input, const std::string& output, std::strin
     OutputFile file(output);
     std::shared_ptr<FileByteStream> byteStream = file.create();
     if (!byteStream)
-        return outputFailed(error, output, Reason(Reason::CannotOpen, {systemText(errno)}).text());
+        return outputFailed(error, output, Reason(Reason::CannotOpen, {Reason::systemText(errno)}).text());
     std::unique_ptr<CWavSink> sink;
     QString noThread;
     if (failed(createSink(byteStream, sink, &noThread))) {

@@ -24,7 +24,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -192,7 +191,7 @@ QString GeneratorThread::makeWorkFolder()
     m_workFolder = m_tempDir->path();
     for (const QString& folder : {QStringLiteral("/images"), QStringLiteral("/video")}) {
         if (const int error = FileTree::make(m_workFolder + folder))
-            return workFolderProblem(QString::fromLocal8Bit(std::strerror(error)));
+            return workFolderProblem(Reason::systemText(error));
     }
     return QString();
 }
@@ -433,7 +432,7 @@ QString GeneratorThread::convertTrackToWav(const QString& source, qint64 mostMs,
     path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (folderError != 0) {
         if (failure)
-            *failure = OutputFailure::wavLine(path, QString::fromLocal8Bit(std::strerror(folderError)));
+            *failure = OutputFailure::wavLine(path, Reason::systemText(folderError));
         return QString();
     }
     const EncodeUtil util = tools();

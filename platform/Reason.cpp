@@ -219,8 +219,13 @@ QString Reason::writeProblem(int error)
     case EROFS:
         return Reason(NoWriteAccess).text();
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return systemText(error);
     }
+}
+
+QString Reason::systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString Reason::asArgument(const QString& text)

@@ -106,6 +106,8 @@ public:
     // Why a write failed, by its errno: the disk is full, the program may not write there, or the
     // system's own text.
     static QString writeProblem(int error);
+    // The system's own text of an errno.
+    static QString systemText(int error);
     // The reason a line states, when it is one of the catalogue's (the whole line), also as
     // another's argument.
     static std::optional<Reason> recognise(const QString& line);

@@ -1,6 +1,7 @@
 #include "platform/RunFolder.h"
 
 #include "platform/FileTree.h"
+#include "platform/Reason.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -69,7 +69,7 @@ bool RunFolder::claim(const QString& path)
 
 QString RunFolder::failure() const
 {
-    return m_error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(m_error));
+    return m_error == 0 ? QString() : Reason::systemText(m_error);
 }
 
 QString RunFolder::markOf(const QString& folder)
