@@ -16,6 +16,8 @@
 #include <iostream>
 #include <memory>
 
+#include <malloc.h>
+
 extern "C" {
 #include <libavutil/log.h>
 }
@@ -131,6 +133,10 @@ int render(const QString& requestPath, IProgress& progress)
 // the output file.
 int main(int argc, char** argv)
 {
+    // Every thread takes its memory from malloc's one arena. An arena of a thread's own holds
+    // 64 MB of address space, so a run within a limited one lost its photos to the threads'
+    // count and timing.
+    mallopt(M_ARENA_MAX, 1);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Standard error carries one line for each photo or music file left out, then one for

@@ -80,7 +80,7 @@ void TestProgramLimits::largePhotosInLittleMemory()
     QCOMPARE(process.finish(), 0);
     // Each refused photo is named, in slide order.
     const QByteArrayList errors = process.errorLines();
-    QCOMPARE(errors.size(), refused.size());
+    QVERIFY2(errors.size() == refused.size(), errors.join('\n').constData());
     for (int i = 0; i < refused.size(); ++i)
         QVERIFY2(errors[i].contains(refused[i].first.toUtf8()), errors[i].constData());
     const VideoProbe video = VideoProbe::read(m_output);
