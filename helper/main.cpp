@@ -5,6 +5,7 @@
 #include "helper/StandardErrorFilter.h"
 #include "helper/StopSignals.h"
 #include "model/ProjectFile.h"
+#include "model/picture/MemoryReserve.h"
 #include "model/picture/PoolThreads.h"
 #include "platform/Reason.h"
 #include "crashreport/reporter/CrashReportGate.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
         return RequestUnreadable;
     // After the parser, whose help and version end the program with no thread to stop.
     PoolThreads::startAndKeep();
+    MemoryReserve::keep();
     app.setCacheRoot(parser.value(kCache));
 
 #ifndef __SANITIZE_ADDRESS__ // whose report of a fault must reach standard error before the end

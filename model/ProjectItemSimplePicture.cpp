@@ -2,6 +2,7 @@
 
 #include "model/picture/BlurredBackground.h"
 #include "model/picture/ImageLoader.h"
+#include "model/picture/MemoryReserve.h"
 #include "model/picture/ShiftedPicture.h"
 #include "model/MotionType.h"
 
@@ -317,6 +318,8 @@ const QImage& ProjectItemSimple::enlarged(int width, int height)
 
 QImage ProjectItemSimple::loadPicture(const ImageLoader::DecodeSize& decodeSize)
 {
+    // Spent by a picture before, where memory was short.
+    MemoryReserve::renew();
     ImageLoader::ImageInfo info;
     const QImage picture = ImageLoader::loadImage(m_fileName, decodeSize, &info);
     m_pictureProblem = info.failed ? info.problem : QString();

@@ -1,5 +1,6 @@
 #include "support/AddressSpaceLimit.h"
 
+#include "model/picture/MemoryReserve.h"
 #include "model/picture/PoolThreads.h"
 
 #include <QByteArrayList>
@@ -36,6 +37,7 @@ AddressSpaceLimit::AddressSpaceLimit(qint64 room)
 {
     // Qt's scaling would wait for ever for a part on a pool thread that cannot start.
     PoolThreads::startAndKeep();
+    MemoryReserve::keep();
     // Large blocks are mapped anew meanwhile, never taken from memory freed before, and the
     // memory freed at the heap's end is given back.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);

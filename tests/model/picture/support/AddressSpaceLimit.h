@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 
 // While it lives, the process may map only `room` bytes more than it has mapped. The global
-// thread pool's threads are started before, and kept.
+// thread pool's threads are started before, and kept, and a memory reserve is set aside.
 class AddressSpaceLimit
 {
 public:
