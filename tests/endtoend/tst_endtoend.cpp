@@ -93,16 +93,19 @@ bool hasStream(const QJsonArray& streams, const QString& type, const QSize& size
     return false;
 }
 
-// The rectangle of the first run as the next run places it: where it is larger than the screen
-// along an axis, it starts at the screen's edge, so that its title bar and buttons can be reached.
+// The rectangle of the first run as the next run places it: moved into the screen, and where it
+// is larger than the screen along an axis, at the screen's edge, so that its title bar and
+// buttons can be reached.
 QJsonArray placedAgain(const QJsonObject& first)
 {
     const QJsonArray geometry = first.value(QStringLiteral("geometry")).toArray();
     const QJsonArray screen = first.value(QStringLiteral("screen")).toArray();
     QJsonArray placed = geometry;
     for (int axis = 0; axis < 2; ++axis) {
-        if (geometry.at(axis + 2).toInt() > screen.at(axis + 2).toInt())
-            placed[axis] = screen.at(axis);
+        const int start = screen.at(axis).toInt();
+        const int room = screen.at(axis + 2).toInt();
+        const int size = geometry.at(axis + 2).toInt();
+        placed[axis] = size > room ? start : qBound(start, geometry.at(axis).toInt(), start + room - size);
     }
     return placed;
 }
@@ -250,7 +253,12 @@ void EndToEndTest::secondRunFindsTheProjectAndWindow()
          {"page", "slides", "slideRows", "transitions", "captions", "music", "projectMusic", "resolution", "fps",
           "history"})
         QVERIFY2(second.value(QLatin1String(fact)) == m_first.value(QLatin1String(fact)), fact);
-    QCOMPARE(second.value(QStringLiteral("geometry")).toArray(), placedAgain(m_first));
+    const QJsonArray placed = second.value(QStringLiteral("geometry")).toArray();
+    const QJsonArray expected = placedAgain(m_first);
+    QVERIFY2(placed == expected, qPrintable(QStringLiteral("%1 where %2 was expected on the screen %3")
+                                                .arg(QString::fromUtf8(QJsonDocument(placed).toJson(QJsonDocument::Compact)),
+                                                     QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)),
+                                                     QString::fromUtf8(QJsonDocument(m_first.value(QStringLiteral("screen")).toArray()).toJson(QJsonDocument::Compact)))));
     verifyLeftNothing(second);
 }
 

@@ -2,16 +2,19 @@
 
 #include <QScreen>
 #include <QtTest>
+#include <private/qguiapplication_p.h>
 #include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
 
 // The scale of the offscreen screen (800x600, 100 dpi) for a window of a least size: lowered to
-// where the window fits, never below 1, also where QT_SCALE_FACTOR asks for less.
+// where the window fits, never below 1, also where QT_SCALE_FACTOR asks for less, and also to
+// exactly 1 before any screen had a factor of its own.
 class TestScreenScale : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void fitsWindow_data();
     void fitsWindow();
@@ -28,10 +31,22 @@ qreal ownScale()
 
 } // namespace
 
+// Before init() gives the screen a factor: the first one the fit sets is exactly 1.
+void TestScreenScale::initTestCase()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QVERIFY(ownScale() > 1.0);
+    QCOMPARE(screen->devicePixelRatio(), ownScale());
+    fitScreenScale(QSize(1000, 700));
+    QCOMPARE(screen->devicePixelRatio(), 1.0);
+    QCOMPARE(qApp->devicePixelRatio(), 1.0);
+}
+
 void TestScreenScale::init()
 {
     QHighDpiScaling::setGlobalFactor(1.0);
     QHighDpiScaling::setScreenFactor(QGuiApplication::primaryScreen(), ownScale());
+    QGuiApplicationPrivate::resetCachedDevicePixelRatio();
 }
 
 void TestScreenScale::fitsWindow_data()

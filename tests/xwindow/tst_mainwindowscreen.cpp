@@ -1,8 +1,8 @@
 // The main window with a project of photos and music on the screen it runs on, under openbox and
 // at the scale the program takes from the screen (Xvfb's 100 dpi: 1.04; 120 dpi: 1.25), lowered
-// where the window's least size would not fit the screen's available area, never below 1
-// (TY_TEST_PANEL, as "bottom 30" or "top 32,bottom 64", puts panels of that many pixels along
-// those edges first): it opens wholly within the area, also from a geometry saved on a larger
+// where the window's least size would not fit the screen's available area, never below 1 and
+// exactly 1 where only that fits (TY_TEST_PANEL, as "bottom 30", "left 100" or "top 32,bottom 64",
+// puts panels of that many pixels along those edges first): it opens wholly within the area, also from a geometry saved on a larger
 // screen (on every one of ten starts), when maximised and restored, and when started again after
 // it was closed maximised, with the title bar's close button and the compose button in view and
 // not cut, and the video settings' and the music's captions whole, no part over another; where the
@@ -122,7 +122,7 @@ struct ShownProject
     MainWindow window;
 };
 
-// The panels "top <pixels>" or "bottom <pixels>", separated by commas, ask for.
+// The panels "<edge> <pixels>" (top, bottom, left or right), separated by commas, ask for.
 std::vector<std::unique_ptr<DockPanel>> panelsAsAsked(const Openbox& manager, const QByteArray& asked)
 {
     std::vector<std::unique_ptr<DockPanel>> made;
@@ -130,7 +130,9 @@ std::vector<std::unique_ptr<DockPanel>> panelsAsAsked(const Openbox& manager, co
         const QList<QByteArray> words = panel.trimmed().split(' ');
         if (words.size() != 2)
             continue;
-        const Qt::Edge edge = words.at(0) == "top" ? Qt::TopEdge : Qt::BottomEdge;
+        static const QMap<QByteArray, Qt::Edge> edges = {
+            {"top", Qt::TopEdge}, {"bottom", Qt::BottomEdge}, {"left", Qt::LeftEdge}, {"right", Qt::RightEdge}};
+        const Qt::Edge edge = edges.value(words.at(0), Qt::BottomEdge);
         made.push_back(std::make_unique<DockPanel>(manager, edge, words.at(1).toInt()));
     }
     return made;

@@ -25,6 +25,10 @@ void fitScreen(QScreen* screen, const QSize& leastSize)
     // A screen's own factor stands for the one from its dots per inch; the global factor
     // (QT_SCALE_FACTOR) still multiplies it.
     const qreal global = QHighDpiScaling::factor(static_cast<const QPlatformScreen*>(nullptr));
+    // Qt takes screen factors only once one other than 1 was set: until then a factor of 1
+    // leaves the screen at the scale of its dots per inch.
+    if (qFuzzyCompare(scale / global, qreal(1)))
+        QHighDpiScaling::setScreenFactor(screen, own / global);
     QHighDpiScaling::setScreenFactor(screen, scale / global);
     QGuiApplicationPrivate::resetCachedDevicePixelRatio();
 }

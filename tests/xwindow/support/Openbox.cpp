@@ -153,12 +153,17 @@ DockPanel::DockPanel(const Openbox& manager, Qt::Edge edge, int thickness)
     Display* display = m_display;
     const Window root = DefaultRootWindow(display);
     const QSize screen(DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)));
-    const bool top = edge == Qt::TopEdge;
-    const QRect panel(0, top ? 0 : screen.height() - thickness, screen.width(), thickness);
-    // left, right, top, bottom, then the first and last pixel each of them spans.
+    // Its strut's index: left, right, top, bottom, then the first and last pixel each of them spans.
+    const int side = edge == Qt::LeftEdge ? 0 : edge == Qt::RightEdge ? 1 : edge == Qt::TopEdge ? 2 : 3;
+    const bool upright = side < 2;
+    QRect panel = upright ? QRect(0, 0, thickness, screen.height()) : QRect(0, 0, screen.width(), thickness);
+    if (side == 1)
+        panel.moveLeft(screen.width() - thickness);
+    else if (side == 3)
+        panel.moveTop(screen.height() - thickness);
     QVector<long> strut(12, 0);
-    strut[top ? 2 : 3] = thickness;
-    strut[top ? 9 : 11] = screen.width() - 1;
+    strut[side] = thickness;
+    strut[5 + 2 * side] = (upright ? screen.height() : screen.width()) - 1;
     // Beside the panels already there.
     const QRect before = workArea(display);
     XSelectInput(display, root, PropertyChangeMask);
@@ -177,7 +182,8 @@ DockPanel::DockPanel(const Openbox& manager, Qt::Edge edge, int thickness)
     setCardinals(display, window, "_NET_WM_STRUT", strut.mid(0, 4));
     XMapWindow(display, window);
     XFlush(display);
-    const QRect expected = (before.isValid() ? before : QRect(QPoint(), screen)).adjusted(0, int(strut[2]), 0, -int(strut[3]));
+    const QRect expected = (before.isValid() ? before : QRect(QPoint(), screen))
+                               .adjusted(int(strut[0]), int(strut[2]), -int(strut[1]), -int(strut[3]));
     m_inPlace = readEventsUntil(display, [display, expected](const XEvent*) { return workArea(display) == expected; });
 }
 

@@ -23,8 +23,8 @@ private:
     bool m_running = false;
 };
 
-// A panel of the desktop along the top or the bottom edge (any other edge) of the display's first
-// screen, thickness device pixels high: a dock window whose struts the window manager leaves out
+// A panel of the desktop along an edge of the display's first screen, thickness device pixels
+// across: a dock window whose struts the window manager leaves out
 // of the work area, beside those of the panels made before it. Made before the application
 // connects, so that Qt reads the smaller area from the start; gone with the object.
 class DockPanel
