@@ -12,6 +12,7 @@
 #include "pages/InterfaceText.h"
 #include "pages/PageServices.h"
 #include "pages/PositionSelector.h"
+#include "pages/SlideStill.h"
 #include "pages/StyleIds.h"
 #include "pages/TextPagePrivate.h"
 #include "uilib/controls/CTextEdit.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kMaxCaptionLength = 255;
 constexpr int kEditorHeight = 116;
-const QSize kPreviewBounds(460, 277);
 
 int pickWithDialog(QWidget* parent, int mode, const TextPage::ColorChoice& current, TextPage::ColorChoice* chosen)
 {
@@ -265,18 +265,13 @@ void TextPage::Private::applyEdits()
     caption.font_size = fontSize->control()->fontSize();
     item->setText(caption);
     updateFitWarning();
-    if (page->isEditingAllSlides())
-        return;
+    showPreview();
+}
 
-    const QSize size = project->resolution.size().scaled(kPreviewBounds, Qt::KeepAspectRatio);
-    QImage picture;
-    if (auto* photo = dynamic_cast<ProjectItemSimple*>(item.data()))
-        picture = photo->motionFrame(size.width(), size.height(), project->scale_to_fit, project->blur_background, 0.0);
-    else
-        picture = item->renderImage(size.width(), size.height(), false, project->scale_to_fit,
-                                    project->blur_background);
-    item->drawText(picture);
-    emit page->previewChanged(picture);
+void TextPage::Private::showPreview()
+{
+    if (hasEditor() && !page->isEditingAllSlides())
+        emit page->previewChanged(slideStill(*project, *item));
 }
 
 void TextPage::Private::onTextChanged(const QString& text)
@@ -337,6 +332,7 @@ void TextPage::Private::cancel()
             background->setBgIndex(startingBackgroundIndex);
         item->setText(startingCaption);
     }
+    showPreview();
     page->hideAnimated();
 }
 

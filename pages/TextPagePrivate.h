@@ -32,6 +32,8 @@ public:
     void updateSwatchTexts();
     void updateFitWarning();
     void applyEdits();
+    // Shows the slide being edited as it is now in the preview; nothing while all slides are.
+    void showPreview();
     void onTextChanged(const QString& text);
     void pickStartBackground();
     void pickColor(Labeled<Swatch>* field, int mode);

@@ -5,11 +5,11 @@
 #include "app/audio/Mp3.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectItem.h"
-#include "model/ProjectItemSimple.h"
 #include "model/TimeText.h"
 #include "pages/InterfaceText.h"
 #include "pages/PageServices.h"
 #include "pages/PageShell.h"
+#include "pages/SlideStill.h"
 #include "pages/StyleIds.h"
 #include "pages/VideoPlayer.h"
 #include "pages/VolumeButton.h"
@@ -33,7 +33,6 @@ constexpr int kSpinnerHideMs = 300;
 constexpr int kRepaintAfterStallMs = 40;
 constexpr int kStartDelayMs = 100;
 constexpr int kCornerMetric = 23;
-const QSize kStillBounds(460, 277);
 // The frames at their own size over the toolbar; on a small screen the preview gives way down to
 // the least size, its pictures scaled.
 const QSize kPreferredSize(460, 320);
@@ -48,22 +47,6 @@ QString previewAudioFolder()
 QStringList droppedAudioFiles(const QUrl& url)
 {
     return filesFromUrl(url, audioFileExtensions());
-}
-
-// The still of a slide: its first motion frame or its picture, with its caption.
-QImage slidePicture(const ProjectFile& project, ProjectItem& item)
-{
-    const QSize size = project.resolution.size().scaled(kStillBounds, Qt::KeepAspectRatio);
-    if (size.isEmpty())
-        return QImage();
-    auto* photo = dynamic_cast<ProjectItemSimple*>(&item);
-    QImage image = photo ? photo->motionFrame(size.width(), size.height(), project.scale_to_fit,
-                                              project.blur_background, 0.0)
-                         : item.renderImage(size.width(), size.height(), false, project.scale_to_fit,
-                                            project.blur_background);
-    if (!image.isNull())
-        item.drawText(image);
-    return image;
 }
 
 QString zeroDigits(QString text)
@@ -317,7 +300,7 @@ void VideoPlayerWidget::showSlide(int index, const QString& slideName, bool capt
         m_item = m_project->item(index);
         m_player->setProject(m_project, m_item, captionOnly);
         if (m_item)
-            m_player->showImage(slidePicture(*m_project, *m_item));
+            m_player->showImage(slideStill(*m_project, *m_item));
     }
     m_busy = false;
 }

@@ -36,6 +36,18 @@ std::unique_ptr<ProjectFile> makeProject(int photos)
     return project;
 }
 
+// A photo slide after the title slide, of a small green JPEG written into the folder.
+bool addPhoto(ProjectFile* project, const QTemporaryDir& dir)
+{
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    if (!photo.save(path, "jpg"))
+        return false;
+    project->insertItems({new ProjectItemSimple(path, 1000, 0)}, 1);
+    return true;
+}
+
 } // namespace
 
 // The caption editor: edits, the spread of a saved style, cancel and the page's questions.
@@ -58,6 +70,8 @@ private slots:
     void escapeAfterTextOnlyEditSpreadsNothing();
     void cancelRestoresTitleCaptionAndBackground();
     void cancelKeepsColourSlideBackground();
+    void cancelShowsTheSlideAsItIs_data();
+    void cancelShowsTheSlideAsItIs();
     void previewFitsResolution_data();
     void previewFitsResolution();
     void newAnimationPlaysForOneSlideOnly();
@@ -326,6 +340,44 @@ void TestTextPage::cancelKeepsColourSlideBackground()
     QCOMPARE(title->bgIndex(), 3);
 }
 
+void TestTextPage::cancelShowsTheSlideAsItIs_data()
+{
+    QTest::addColumn<int>("slide");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("photo without a caption") << 1 << QString();
+    QTest::newRow("photo with its own caption") << 1 << QStringLiteral("Своя");
+    QTest::newRow("title slide") << 0 << QStringLiteral("Моё слайд-шоу");
+}
+
+// The preview drops what was typed: it shows the slide as the still of an unchanged slide shows.
+void TestTextPage::cancelShowsTheSlideAsItIs()
+{
+    QFETCH(int, slide);
+    QFETCH(QString, caption);
+    QTemporaryDir dir;
+    auto project = makeProject(0);
+    QVERIFY(addPhoto(project.get(), dir));
+    ProjectItem* item = project->item(slide);
+    SlideText text = item->text();
+    text.text = caption;
+    item->setText(text);
+    m_page->setProject(project.get());
+    m_page->setItem(item);
+    QSignalSpy previews(m_page.get(), &TextPage::previewChanged);
+    // Typed and taken back: the slide as it is.
+    d()->textEditor->control()->setPlainText(caption + QStringLiteral("x"));
+    d()->textEditor->control()->setPlainText(caption);
+    QCOMPARE(previews.count(), 2);
+    const QImage asItIs = previews.last().at(0).value<QImage>();
+
+    d()->textEditor->control()->setPlainText(QStringLiteral("Первая строка\nвторая строка"));
+    QVERIFY(previews.last().at(0).value<QImage>() != asItIs);
+    emit d()->cancelButton->clicked();
+    QCOMPARE(item->text().text, caption);
+    QCOMPARE(previews.count(), 4);
+    QCOMPARE(previews.last().at(0).value<QImage>(), asItIs);
+}
+
 void TestTextPage::previewFitsResolution_data()
 {
     QTest::addColumn<QSize>("resolution");
@@ -340,12 +392,8 @@ void TestTextPage::previewFitsResolution()
     QFETCH(QSize, resolution);
     QFETCH(QSize, picture);
     QTemporaryDir dir;
-    QImage photo(64, 48, QImage::Format_RGB32);
-    photo.fill(Qt::darkGreen);
-    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
-    QVERIFY(photo.save(path, "jpg"));
     auto project = makeProject(0);
-    project->insertItems({new ProjectItemSimple(path, 1000, 0)}, 1);
+    QVERIFY(addPhoto(project.get(), dir));
     project->resolution = Resolution(resolution.width(), resolution.height());
     m_page->setProject(project.get());
     QSignalSpy previews(m_page.get(), &TextPage::previewChanged);
