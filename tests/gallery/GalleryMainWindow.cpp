@@ -26,6 +26,7 @@
 #include "uilib/controls/CButton.h"
 #include "uilib/controls/CComboBase.h"
 #include "uilib/controls/CDialog.h"
+#include "uilib/controls/CTextEdit.h"
 #include "uilib/controls/CTitleBar.h"
 #include "uilib/controls/CWidgetText.h"
 
@@ -404,6 +405,13 @@ TY_GALLERY_ENTRY("mainwindow-least-music")
         clock.advance(2000);
         clock.advance(2000);
         page.add(renderWidget(window.get(), 1.0), QStringLiteral("least-") + tracks.second + QStringLiteral("-caption"), true);
+        // Two lines in a box of one: it scrolls with the library's bar.
+        auto* editor = projectPage->captionPage()->findChild<CTextEdit*>();
+        editor->setPlainText(QStringLiteral("Закат над морем\nвечер"));
+        clock.advance(2000);
+        settleGallery();
+        page.add(renderWidget(window.get(), 1.0), QStringLiteral("least-") + tracks.second + QStringLiteral("-caption-two-lines"), true);
+        editor->clear();
         projectPage->captionPage()->hideAnimated();
         clock.advance(2000);
     }

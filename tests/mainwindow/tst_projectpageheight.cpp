@@ -8,6 +8,7 @@
 #include "pages/TextPage.h"
 #include "pages/VideoPlayerWidget.h"
 #include "uilib/controls/CListWidget.h"
+#include "uilib/controls/CTextEdit.h"
 
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -15,8 +16,9 @@
 
 // The project page of a project with music, from the main window's least size up to its preferred
 // one: no part is drawn over another, cut by what holds it or squeezed below its least size, with
-// no, one, two or ten music files, the caption editor shut or open, before and after the music's
-// lengths are known; at its preferred size the window shows the preview at its own size.
+// no, one, two or ten music files, the caption editor shut or open (also with a caption of two
+// lines), before and after the music's lengths are known; at its preferred size the window shows
+// the preview at its own size.
 class TestProjectPageHeight : public QObject
 {
     Q_OBJECT
@@ -103,11 +105,15 @@ void TestProjectPageHeight::partsShowWhole_data()
 {
     QTest::addColumn<int>("tracks");
     QTest::addColumn<bool>("caption");
+    // Typed into the caption editor: two lines, more than its box holds at the least size.
+    QTest::addColumn<QString>("typed");
     for (int tracks : {0, 1, 2, 10}) {
         for (bool caption : {false, true}) {
             QTest::addRow("%d music file%s, caption editor %s", tracks, tracks == 1 ? "" : "s", caption ? "open" : "shut")
-                << tracks << caption;
+                << tracks << caption << QString();
         }
+        QTest::addRow("%d music file%s, caption of two lines", tracks, tracks == 1 ? "" : "s")
+            << tracks << true << QStringLiteral("Закат над морем\nвечер");
     }
 }
 
@@ -115,6 +121,7 @@ void TestProjectPageHeight::partsShowWhole()
 {
     QFETCH(int, tracks);
     QFETCH(bool, caption);
+    QFETCH(QString, typed);
     MainWindow* window = m_fixture->window();
     ProjectPage* page = window->projectPage();
     // The lengths are known once the files are probed, after the tracks show.
@@ -122,6 +129,7 @@ void TestProjectPageHeight::partsShowWhole()
     if (caption) {
         page->editCaption(m_project->items().at(1));
         QTRY_VERIFY(page->captionPage()->isVisible());
+        page->captionPage()->findChild<CTextEdit*>()->setPlainText(typed);
     }
     for (const QSize& size : sizesUpToPreferred(window)) {
         resizeWindow(window, size);

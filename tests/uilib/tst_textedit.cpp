@@ -1,5 +1,6 @@
 #include "support/UiTestSupport.h"
 
+#include "uilib/controls/CAnimationScrollBar.h"
 #include "uilib/controls/CTextEdit.h"
 #include "uilib/style/CStyle.h"
 
@@ -68,6 +69,8 @@ private slots:
     void viewportMargins_data();
     void viewportMargins();
     void scrollBarsInsideBorder();
+    void ownScrollBarOnlyWhereLinesOverflow_data();
+    void ownScrollBarOnlyWhereLinesOverflow();
     void setText_data();
     void setText();
     void focusSignals();
@@ -226,6 +229,42 @@ void TestTextEdit::scrollBarsInsideBorder()
     edit->resize(260, 160);
     QCOMPARE(vertical->geometry().topRight(), QPoint(260 - 5 - 1, 2));
     QCOMPARE(horizontal->geometry().bottomLeft(), QPoint(3, 160 - 4 - 1));
+}
+
+void TestTextEdit::ownScrollBarOnlyWhereLinesOverflow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("overflows");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("one line") << QStringLiteral("Закат над морем") << false;
+    QTest::newRow("two lines") << QStringLiteral("Закат над морем\nвечер") << true;
+    QTest::newRow("one long line wrapped") << Words.repeated(3) << true;
+}
+
+// In a box one line high: the library's bar, inside the border and beside the text, only while
+// the lines do not fit.
+void TestTextEdit::ownScrollBarOnlyWhereLinesOverflow()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, overflows);
+    QWidget window;
+    auto* edit = new CTextEdit(34, &window);
+    edit->setGeometry(0, 0, 240, edit->oneLineHeight());
+    edit->setPlainText(text);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* bar = qobject_cast<CAnimationScrollBar*>(edit->verticalScrollBar());
+    QVERIFY(bar);
+    QTRY_COMPARE(bar->isVisibleTo(edit), overflows);
+    QCOMPARE(bar->maximum() > 0, overflows);
+    if (!overflows)
+        return;
+    QWidget* container = bar->parentWidget();
+    QTRY_VERIFY(container->isVisibleTo(edit));
+    QVERIFY(edit->rect().marginsRemoved(edit->borderWidths()).contains(container->geometry()));
+    QCOMPARE(bar->geometry(), container->rect());
+    QVERIFY(edit->viewport()->geometry().right() < container->x());
+    QVERIFY(bar->handleColors().normal.alpha() > 0);
 }
 
 void TestTextEdit::setText_data()

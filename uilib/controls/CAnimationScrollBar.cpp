@@ -41,7 +41,22 @@ public:
     {
         if (metric == PM_ScrollBarExtent)
             return thickness;
+        // A scroll area that lays the bar out itself gives it room beside its viewport.
+        if (metric == PM_ScrollView_ScrollBarOverlap)
+            return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // Drawn without arrows, the bar is long enough once it holds the shortest handle.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        const QSize asked = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (type != CT_ScrollBar || !slider)
+            return asked;
+        const int least = pixelMetric(PM_ScrollBarSliderMin, option, widget);
+        return slider->orientation == Qt::Vertical ? QSize(asked.width(), least) : QSize(least, asked.height());
     }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

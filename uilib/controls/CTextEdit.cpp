@@ -1,5 +1,6 @@
 #include "uilib/controls/CTextEdit.h"
 
+#include "uilib/controls/CAnimationScrollBar.h"
 #include "uilib/style/CAnimationWidget.h"
 #include "uilib/style/CMenuDraw.h"
 #include "uilib/style/CPainterScope.h"
@@ -46,8 +47,9 @@ CTextEdit::CTextEdit(int styleKind, QWidget* parent)
     setFrameStyle(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
     document()->setDocumentMargin(DocumentMargin);
+    // The library's own bar, shown only while the text is taller than the box.
+    setVerticalScrollBar(new CAnimationScrollBar(40, nullptr, 0, Qt::Vertical));
     new CMenuDraw(horizontalScrollBar(), 41);
-    new CMenuDraw(verticalScrollBar(), 41);
     new CMenuDraw(viewport(), 41);
     auto* corner = new QWidget;
     corner->setAutoFillBackground(false);
