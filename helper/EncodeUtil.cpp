@@ -88,10 +88,14 @@ bool EncodeUtil::executeUtility(const QStringList& arguments, const QString& out
 
 bool EncodeUtil::makeWav(const QStringList& arguments, const QString& wavFile) const
 {
+    const bool existed = QFileInfo::exists(wavFile);
     QString failure;
     const bool made = executeUtility(arguments, wavFile, &failure);
     if (!failure.isEmpty())
         m_writeFailures << OutputFailure::wavLine(absolute(wavFile), failure);
+    // What a failed run left holds room the video still needs; a file it did not make stays.
+    if (!made && !existed)
+        removeFile(wavFile);
     return made;
 }
 
@@ -212,7 +216,10 @@ bool EncodeUtil::convertToWav(const QString& source, const QString& wavFile, qin
         return runConverter(source, wavFile);
     const QString decoded = QStringLiteral("%1/%2.wav")
                                 .arg(QFileInfo(wavFile).absolutePath(), createUniqueToken());
-    return runConverter(source, decoded) && ffmpegTranscode(decoded, wavFile, mostMs);
+    const bool made = runConverter(source, decoded) && ffmpegTranscode(decoded, wavFile, mostMs);
+    // Only the copy in the track's format is kept: this one would hold its room for the whole run.
+    removeFile(decoded);
+    return made;
 }
 
 bool EncodeUtil::ffmpegTranscode(const QString& source, const QString& wavFile, qint64 mostMs) const

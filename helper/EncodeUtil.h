@@ -98,7 +98,8 @@ public:
     static QStringList converterArguments(const QString& source, const QString& wavFile);
 
 private:
-    // executeUtility for a WAV file, which writeFailures names when it cannot be written.
+    // executeUtility for a WAV file, which writeFailures names when it cannot be written; a file
+    // the run made but did not finish is removed.
     bool makeWav(const QStringList& arguments, const QString& wavFile) const;
     bool writeConcatList(const QString& listFile, const QStringList& files) const;
 

@@ -146,33 +146,43 @@ void TestProgramOutput::fullDiskInTheFinalStep()
 
 void TestProgramOutput::fullDiskNamesTheFile_data()
 {
-    QTest::addColumn<QString>("music"); // none when empty
+    QTest::addColumn<QString>("music"); // none when empty; of one channel where its name says "mono"
     QTest::addColumn<QString>("full");  // the files and folders the disk takes no more of
+    QTest::addColumn<qint64>("room");   // unless below 0: full names one folder, which holds only so many bytes
     QTest::addColumn<int>("named");     // the reason that names the file
     const int wav = Reason::WavNotWritten;
     const int work = Reason::WorkFolder;
     const int video = Reason::OutputNotWritten;
-    QTest::newRow("WAV copy by ffmpeg") << "tone.wav" << "cache/*/WavTempDir/*" << wav;
-    QTest::newRow("WAV copy by ty_convert") << "tone.m4a" << "cache/*/WavTempDir/*" << wav;
-    QTest::newRow("WAV copies' folder") << "tone.wav" << "cache/*/WavTempDir" << wav;
-    QTest::newRow("sound track") << "tone.wav" << "cache/*/video/*.wav" << wav;
-    QTest::newRow("the whole work") << "tone.wav" << "cache/*/WavTempDir/*:cache/*/videostream.*"
+    const qint64 none = -1;
+    QTest::newRow("WAV copy by ffmpeg") << "tone.wav" << "cache/*/WavTempDir/*" << none << wav;
+    QTest::newRow("WAV copy by ty_convert") << "tone.m4a" << "cache/*/WavTempDir/*" << none << wav;
+    QTest::newRow("WAV copies' folder") << "tone.wav" << "cache/*/WavTempDir" << none << wav;
+    QTest::newRow("sound track") << "tone.wav" << "cache/*/video/*.wav" << none << wav;
+    QTest::newRow("the whole work") << "tone.wav" << "cache/*/WavTempDir/*:cache/*/videostream.*" << none
                                     << int(Reason::VideoNotWritten);
-    QTest::newRow("the run's folder") << "tone.wav" << "cache/{*}" << work;
-    QTest::newRow("the run's mark") << "tone.wav" << "cache/*/.run.lock" << work;
-    QTest::newRow("the job's folder") << "tone.wav" << "cache/*}/.??????" << work;
-    QTest::newRow("the video with its sound") << "tone.wav" << ".ty-partial-*.mp4" << video;
-    QTest::newRow("the video stream copied") << "" << ".ty-partial-*.mp4" << video;
+    QTest::newRow("the run's folder") << "tone.wav" << "cache/{*}" << none << work;
+    QTest::newRow("the run's mark") << "tone.wav" << "cache/*/.run.lock" << none << work;
+    QTest::newRow("the job's folder") << "tone.wav" << "cache/*}/.??????" << none << work;
+    QTest::newRow("the video with its sound") << "tone.wav" << "videos/.ty-partial-*.mp4" << none << video;
+    QTest::newRow("the video stream copied") << "" << "videos/.ty-partial-*.mp4" << none << video;
+    // Room for the show's video (some 20,000 bytes) and its second of music decoded from mono
+    // (89,600), not for the WAV copy of its 1.5 s (264,600): what a write takes of it stays.
+    const qint64 cacheRoom = 95000;
+    QTest::newRow("WAV copy of mp3 music, part-way") << "tone.mp3" << "cache" << cacheRoom << wav;
+    QTest::newRow("WAV copy of mono m4a music, part-way") << "mono.m4a" << "cache" << cacheRoom << wav;
 }
 
 // A full disk that keeps the cache from taking the run's folder, the music's WAV copy, the sound
 // track or the video stream, or the output's folder from taking the video: the file or folder is
 // named with the system's text once, in English and in the window's Russian, good music is never
-// called one that cannot be read, and nothing of the run is left.
+// called one that cannot be read, and nothing of the run is left. A disk that runs full part-way
+// takes the part of a write that fits, as a real one does: a WAV copy it cannot take whole is
+// removed at once, with a copy decoded on the way, so the video is still made without the music.
 void TestProgramOutput::fullDiskNamesTheFile()
 {
     QFETCH(QString, music);
     QFETCH(QString, full);
+    QFETCH(qint64, room);
     QFETCH(int, named);
     QJsonObject document = project(500, 500);
     const QString wav = m_dir->filePath("tone.wav");
@@ -180,9 +190,12 @@ void TestProgramOutput::fullDiskNamesTheFile()
     if (!music.isEmpty()) {
         QVERIFY(SoundFixture::makeTone(wav, 1));
         if (path != wav)
-            QVERIFY(MediaTools::makeMedia({"-i", wav, "-c:a", "aac"}, path));
+            QVERIFY(MediaTools::makeMedia({"-i", wav, "-ac", music.contains("mono") ? "1" : "2"}, path));
         document["audio"] = QJsonObject{{"files", QJsonArray{QJsonObject{{"file_name", path}}}}};
     }
+    m_output = m_dir->filePath("videos/out.mp4");
+    document["file_name"] = m_output;
+    QVERIFY(QDir().mkpath(QFileInfo(m_output).path()));
     const QString requestPath = request(document);
     QVERIFY(QDir().mkpath(m_cache));
     const QString folder = QFileInfo(m_dir->path()).canonicalFilePath();
@@ -190,8 +203,11 @@ void TestProgramOutput::fullDiskNamesTheFile()
     QStringList patterns;
     for (const QString& pattern : full.split(':'))
         patterns << folder + '/' + pattern;
+    QProcessEnvironment environment = MediaTools::withShim(
+        TY_NO_SPACE_SHIM, room < 0 ? "TY_NO_SPACE_MATCHING" : "TY_SMALL_DISK", patterns.join(':'));
+    environment.insert("TY_SMALL_DISK_BYTES", QString::number(room));
     HelperProcess helper;
-    helper.setProcessEnvironment(MediaTools::withShim(TY_NO_SPACE_SHIM, "TY_NO_SPACE_MATCHING", patterns.join(':')));
+    helper.setProcessEnvironment(environment);
     helper.start(arguments(requestPath));
     QCOMPARE(helper.finish(), 0);
     const QByteArrayList errors = helper.errorLines();
@@ -209,6 +225,8 @@ void TestProgramOutput::fullDiskNamesTheFile()
     QVERIFY2(music.isEmpty() || !shown.contains(path), qPrintable(shown));
     // A video is made without the music where only its sound could not be written.
     QCOMPARE(VideoProbe::read(m_output).ok, named == Reason::WavNotWritten);
+    if (named == Reason::WavNotWritten)
+        QCOMPARE(SoundFixture::probe(m_output).channels, 0);
     verifyNoWorkFilesLeft();
     verifyNoPartialOutput();
 }

@@ -289,8 +289,9 @@ void TestSoundTrack::transcodeMakesStereo()
     const AudioStream sound = probe(wav);
     QCOMPARE(sound.channels, 2);
     QVERIFY2(qAbs(sound.duration - 1) < 0.02, qPrintable(QString::number(sound.duration)));
-    // The target is never overwritten.
+    // The target is never overwritten, nor removed.
     QVERIFY(!util().ffmpegTranscode(source, wav));
+    QCOMPARE(probe(wav).channels, 2);
 }
 
 void TestSoundTrack::convertedFormats_data()
@@ -325,6 +326,8 @@ void TestSoundTrack::convertedFormats()
     QCOMPARE(sound.channels, 2);
     QCOMPARE(sound.sampleRate, 44100);
     QVERIFY2(qAbs(sound.duration - 1) < 0.1, qPrintable(QString::number(sound.duration)));
+    // A copy decoded on the way is not kept.
+    QCOMPARE(QDir(m_dirs->cache + "/WavTempDir").entryList(QDir::Files | QDir::Hidden), QStringList{"file_0.wav"});
 }
 
 void TestSoundTrack::probeRealFiles_data()

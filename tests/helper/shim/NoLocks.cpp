@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <sys/file.h>
 
@@ -14,12 +13,8 @@ namespace {
 
 bool isUnderFolder(int fd)
 {
-    const char* folder = std::getenv("TY_NO_LOCKS_UNDER");
     char path[PATH_MAX];
-    if (folder == nullptr || *folder == '\0' || !openPath(fd, path))
-        return false;
-    const size_t length = std::strlen(folder);
-    return std::strncmp(path, folder, length) == 0 && path[length] == '/';
+    return openPath(fd, path) && isUnder(path, std::getenv("TY_NO_LOCKS_UNDER"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 inline bool openPath(int fd, char (&path)[PATH_MAX])
@@ -15,4 +16,13 @@ inline bool openPath(int fd, char (&path)[PATH_MAX])
         return false;
     path[size] = '\0';
     return true;
+}
+
+// Whether the path lies under the folder (not the folder itself); never for no folder.
+inline bool isUnder(const char* path, const char* folder)
+{
+    if (folder == nullptr || *folder == '\0')
+        return false;
+    const size_t length = std::strlen(folder);
+    return std::strncmp(path, folder, length) == 0 && path[length] == '/';
 }

@@ -133,7 +133,7 @@ void HelperProgramTest::verifyNoWorkFilesLeft() const
 
 void HelperProgramTest::verifyNoPartialOutput() const
 {
-    const QStringList hidden = QDir(m_dir->path()).entryList({".*"}, QDir::Files | QDir::Hidden);
+    const QStringList hidden = QDir(QFileInfo(m_output).absolutePath()).entryList({".*"}, QDir::Files | QDir::Hidden);
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(' ')));
 }
 
