@@ -44,6 +44,19 @@ void stopAndDelete(PrepareAudioThread* thread)
     delete thread;
 }
 
+// Writes the data whole. A full disk takes part of a write before it fails: only a write that
+// takes nothing gives the file the system's error.
+bool writeWhole(QFile& file, const QByteArray& data)
+{
+    for (qint64 at = 0; at < data.size();) {
+        const qint64 written = file.write(data.constData() + at, data.size() - at);
+        if (written <= 0)
+            return false;
+        at += written;
+    }
+    return true;
+}
+
 // Copies the file into the target, which exists; notWritten gets the system's text of a write
 // to the target that failed.
 bool copyInto(const QString& source, const QString& target, QString* notWritten)
@@ -53,14 +66,15 @@ bool copyInto(const QString& source, const QString& target, QString* notWritten)
     if (!from.open(QIODevice::ReadOnly))
         return false;
     constexpr qint64 kChunkBytes = 1 << 20;
-    bool written = to.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Unbuffered, so that every write is one of writeWhole's, also the last small one.
+    bool written = to.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     while (written && !from.atEnd()) {
         const QByteArray chunk = from.read(kChunkBytes);
         if (chunk.isEmpty())
             return false;
-        written = to.write(chunk) == chunk.size();
+        written = writeWhole(to, chunk);
     }
-    if (written && to.flush())
+    if (written)
         return true;
     *notWritten = to.errorString();
     return false;
