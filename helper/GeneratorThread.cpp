@@ -335,7 +335,7 @@ void GeneratorThread::writeOutput(const QString& video, const QString& sound)
     // so that the sweep of another run leaves it.
     PartialFile claimed;
     if (!claimed.create(output)) {
-        m_error = Reason(Reason::NoPartialFile, {output}).text();
+        m_error = Reason(Reason::NoPartialFile, {output, Reason::systemText(claimed.error())}).text();
         return;
     }
     const QString partial = claimed.path();

@@ -30,6 +30,15 @@ bool removeFile(const QString& path)
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
 }
 
+// Cleans up after a failure, which errno still tells afterwards.
+template <typename CleanUp>
+void keepingErrno(CleanUp cleanUp)
+{
+    const int error = errno;
+    cleanUp();
+    errno = error;
+}
+
 // The path still names the open file, a regular one: nobody removed or replaced it meanwhile.
 bool namesFile(const QString& path, int fd)
 {
@@ -125,7 +134,7 @@ bool FileClaim::claimNew(const QString& path)
     if (fd < 0)
         return false;
     if (!hold(fd)) {
-        removeFile(path);
+        keepingErrno([&] { removeFile(path); });
         return false;
     }
     // A sweep may have taken the new mark for a gone run's before the claim held.
@@ -148,9 +157,7 @@ bool FileClaim::hold(int fd)
         return false;
     // The text is written also where the lock holds: a sweep may come through a mount without locks.
     if (tryLock(fd, LOCK_EX) == Lock::HeldElsewhere || !writeMark(fd, RunMark::own())) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
+        keepingErrno([fd] { ::close(fd); });
         return false;
     }
     m_fd = fd;

@@ -21,9 +21,9 @@ public:
     // Claims the mark, creating it when missing; false, errno telling why, when it cannot be
     // opened or written, or another claim holds it.
     bool claim(const QString& path);
-    // Creates the mark, which must not exist yet, and claims it; false when that fails or the
-    // mark went (taken for one whose run is gone) before the claim held. A mark it made and
-    // could not claim is removed.
+    // Creates the mark, which must not exist yet, and claims it; false, errno telling why, when
+    // that fails or the mark went (taken for one whose run is gone) before the claim held. A
+    // mark it made and could not claim is removed.
     bool claimNew(const QString& path);
     void release();
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,11 +31,12 @@ bool isMarkName(const QString& name)
     return name.endsWith(kMarkSuffix) && isPartialName(name.chopped(kMarkSuffix.size()));
 }
 
-bool createNew(const QString& path)
+// 0 when the file was made, else why not (an errno).
+int createNew(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           kNewFileMode);
-    return fd >= 0 && ::close(fd) == 0;
+    return fd >= 0 && ::close(fd) == 0 ? 0 : errno;
 }
 
 // A partial file without a mark is of an older run, which locked the file itself.
@@ -69,9 +71,12 @@ bool PartialFile::create(const QString& target)
 {
     for (int i = 0; i < kNameAttempts; ++i) {
         const QString path = pathBeside(target);
-        if (!m_claim.claimNew(markOf(path)))
+        if (!m_claim.claimNew(markOf(path))) {
+            m_error = errno;
             continue;
-        if (createNew(path)) {
+        }
+        m_error = createNew(path);
+        if (m_error == 0) {
             m_path = path;
             return true;
         }

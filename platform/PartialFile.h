@@ -28,6 +28,8 @@ public:
     bool create(const QString& target);
     // Empty until created.
     QString path() const { return m_path; }
+    // Why the last create failed, an errno; 0 after one that succeeded.
+    int error() const { return m_error; }
 
     // Removes every partial file directly in the folder that belongs to the user and that no
     // living run claims, with its mark, and marks whose partial file went. Links are never
@@ -36,5 +38,6 @@ public:
 
 private:
     QString m_path;
+    int m_error = 0;
     FileClaim m_claim;
 };

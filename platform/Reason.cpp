@@ -83,7 +83,7 @@ constexpr std::array<Entry, Reason::Count> kCatalogue{{
     {Reason::OutputIsPhoto, "No video made: the output %1 is the photo %2 itself, which the video would replace."},
     {Reason::OutputIsMusic,
      "No video made: the output %1 is the music file %2 itself, which the video would replace."},
-    {Reason::NoPartialFile, "No video made: no file can be made beside %1."},
+    {Reason::NoPartialFile, "No video made: no file can be made beside %1: %2"},
     {Reason::RequestNotWritten, "No video made: the project file cannot be written in the folder %1: %2"},
     {Reason::SlideTimeOutside,
      "No video made: slide %1 has the value %2 of \"%3\", not a whole number from 0 to %4."},

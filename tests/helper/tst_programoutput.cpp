@@ -171,6 +171,7 @@ void TestProgramOutput::fullDiskNamesTheFile_data()
     QTest::newRow("WAV copy of mp3 music, part-way") << "tone.mp3" << "cache" << cacheRoom << wav;
     QTest::newRow("WAV copy of mono m4a music, part-way") << "mono.m4a" << "cache" << cacheRoom << wav;
     QTest::newRow("the video stream copied, part-way") << "" << "videos" << qint64(4096) << video;
+    QTest::newRow("no file beside the video") << "" << "videos" << qint64(0) << int(Reason::NoPartialFile);
 }
 
 // A full disk that keeps the cache from taking the run's folder, the music's WAV copy, the sound
@@ -179,7 +180,8 @@ void TestProgramOutput::fullDiskNamesTheFile_data()
 // called one that cannot be read, and nothing of the run is left. A disk that runs full part-way
 // takes the part of a write that fits, as a real one does: a WAV copy it cannot take whole is
 // removed at once, with a copy decoded on the way, so the video is still made without the music,
-// and a video it cannot take whole is named with the system's text too.
+// and a video it cannot take whole, or no file beside the output, is named with the system's
+// text too.
 void TestProgramOutput::fullDiskNamesTheFile()
 {
     QFETCH(QString, music);

@@ -146,6 +146,10 @@ void TestReasonText::nestedReasons_data()
     QTest::newRow("video on a full disk")
         << Reason(Reason::OutputNotWritten, {"/v/out.mp4", "No space left on device"}).text()
         << QStringLiteral("Видео не создано: файл «/v/out.mp4» не удалось записать целиком: No space left on device");
+    QTest::newRow("no file beside the video on a full disk")
+        << Reason(Reason::NoPartialFile, {"/v/out.mp4", "No space left on device"}).text()
+        << QStringLiteral("Видео не создано: рядом с файлом «/v/out.mp4» нельзя создать временный файл: No space left "
+                          "on device");
     QTest::newRow("music without a thread to convert it")
         << Reason(Reason::MusicLeftOut,
                   {"/m/a.m4a", Reason(Reason::NoThread, {"Resource temporarily unavailable"}).text()})

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -59,6 +60,8 @@ private slots:
     void init();
     void createdBesideTheTarget();
     void markGoesWithTheClaim();
+    void notCreated_data();
+    void notCreated();
     void sweep_data();
     void sweep();
     void sweepMarks_data();
@@ -116,6 +119,28 @@ void TestPartialFile::markGoesWithTheClaim()
     QVERIFY(!QFileInfo::exists(PartialFile::markOf(path)));
     QCOMPARE(PartialFile::sweep(m_folder->path()), QStringList{QFileInfo(path).fileName()});
     QVERIFY(QDir(m_folder->path()).isEmpty());
+}
+
+void TestPartialFile::notCreated_data()
+{
+    QTest::addColumn<QString>("folder"); // the target's, in the test's folder
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing folder") << "missing" << ENOENT;
+    QTest::newRow("a file in the folder's place") << "file" << ENOTDIR;
+}
+
+// Where no file can be made beside the target, the system tells why, and nothing is left.
+void TestPartialFile::notCreated()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, error);
+    QVERIFY(makeFile(m_folder->filePath("file")));
+    PartialFile partial;
+    QVERIFY(!partial.create(m_folder->filePath(folder + "/show.mp4")));
+    QCOMPARE(partial.error(), error);
+    QVERIFY(partial.path().isEmpty());
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"file"});
 }
 
 void TestPartialFile::sweep_data()

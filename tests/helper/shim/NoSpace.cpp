@@ -5,12 +5,14 @@
 // The folder TY_SMALL_DISK names (a path without links) is a disk of TY_SMALL_DISK_BYTES: a
 // write to a file under it takes the part that fits beside the files there (their sizes summed
 // at each call, so that the programs share the room and a removal frees it) and fails with
-// ENOSPC when none does. Every other call goes to the C library.
+// ENOSPC when none does; once it is full, no file can be made under it (an open with O_CREAT
+// fails with ENOSPC). Every other call goes to the C library.
 
 #include "shim/OpenPath.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -118,6 +120,15 @@ ssize_t written(int fd, size_t size, off_t offset, Call call)
     return call(part);
 }
 
+// No file is made on a small disk that is full.
+bool noRoomFor(const char* path)
+{
+    if (roomFor(path).value_or(1) > 0 || ::access(path, F_OK) == 0)
+        return false;
+    errno = ENOSPC;
+    return true;
+}
+
 } // namespace
 
 extern "C" ssize_t write(int fd, const void* data, size_t size)
@@ -162,3 +173,16 @@ extern "C" int mkdir(const char* path, mode_t mode)
     static const auto call = next<int (*)(const char*, mode_t)>("mkdir");
     return isFull(path) ? -1 : call(path, mode);
 }
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    static const auto call = next<int (*)(const char*, int, ...)>("open");
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode_t(va_arg(rest, int)) : 0;
+    va_end(rest);
+    return (flags & O_CREAT) != 0 && noRoomFor(path) ? -1 : call(path, flags, mode);
+}
+
+// Qt opens through open64, the same call on a 64-bit system.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
