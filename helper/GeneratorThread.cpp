@@ -16,6 +16,7 @@
 #include "platform/OutputFailure.h"
 #include "platform/PartialFile.h"
 #include "platform/Reason.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,19 +45,6 @@ void stopAndDelete(PrepareAudioThread* thread)
     delete thread;
 }
 
-// Writes the data whole. A full disk takes part of a write before it fails: only a write that
-// takes nothing gives the file the system's error.
-bool writeWhole(QFile& file, const QByteArray& data)
-{
-    for (qint64 at = 0; at < data.size();) {
-        const qint64 written = file.write(data.constData() + at, data.size() - at);
-        if (written <= 0)
-            return false;
-        at += written;
-    }
-    return true;
-}
-
 // Copies the file into the target, which exists; notWritten gets the system's text of a write
 // to the target that failed.
 bool copyInto(const QString& source, const QString& target, QString* notWritten)
@@ -65,16 +53,23 @@ bool copyInto(const QString& source, const QString& target, QString* notWritten)
     QFile to(target);
     if (!from.open(QIODevice::ReadOnly))
         return false;
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *notWritten = to.errorString();
+        return false;
+    }
     constexpr qint64 kChunkBytes = 1 << 20;
-    // Unbuffered, so that every write is one of writeWhole's, also the last small one.
-    bool written = to.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    while (written && !from.atEnd()) {
+    while (!from.atEnd()) {
         const QByteArray chunk = from.read(kChunkBytes);
         if (chunk.isEmpty())
             return false;
-        written = writeWhole(to, chunk);
+        if (const int error = WholeFile::writeAll(to.handle(), chunk)) {
+            *notWritten = Reason::systemText(error);
+            return false;
+        }
     }
-    if (written)
+    // A network file system may tell of a full disk only when the file closes.
+    to.close();
+    if (to.error() == QFileDevice::NoError)
         return true;
     *notWritten = to.errorString();
     return false;

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace WholeFile {
 
 int writeAll(int fd, const QByteArray& content)
 {
@@ -27,10 +27,6 @@ int writeAll(int fd, const QByteArray& content)
     }
     return 0;
 }
-
-} // namespace
-
-namespace WholeFile {
 
 bool write(const QString& path, const QByteArray& content)
 {

@@ -13,4 +13,8 @@ bool write(const QString& path, const QByteArray& content);
 // all of it is written, else the errno of the step that failed, a file it made then removed.
 int writeDirect(const QString& path, const QByteArray& content);
 
+// Writes the content whole into the open file at its position, again after a write that took
+// part of it (as a full disk does): 0, else the errno of the write that failed.
+int writeAll(int fd, const QByteArray& content);
+
 } // namespace WholeFile
